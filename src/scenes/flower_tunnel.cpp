@@ -1,0 +1,62 @@
+// Scene 2: five-lobed flower tunnel under the group's logo.
+//
+// Every pixel looks up a precomputed angle and depth around the screen
+// centre; the depth is stretched by a five-lobed factor so the bands form a
+// flower. The angle offset grows with time (the pattern turns) and the depth
+// offset swings (the bands pulse in and out).
+#include <cmath>
+#include <cstdint>
+
+#include "gfx/bitmap.h"
+#include "gfx/fixed.h"
+#include "gfx/sine.h"
+#include "shell/display.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+SineTable flower_sine;
+int32_t flower_angle[FRAME_SIZE];  // 0..127, 0 straight up, clockwise
+int32_t flower_depth[FRAME_SIZE];  // 0..127, wrapped
+Frame flower_frame;
+
+// Row picked by depth, column by angle.
+const uint8_t flower_texture[256] = {
+#include "data/flower_texture.inc"
+};
+
+#include "data/logo.inc"
+
+const Bitmap logo_bitmap = {logo_pixels, logo_mask, LOGO_WIDTH, LOGO_HEIGHT};
+
+}  // namespace
+
+void flower_tunnel_init()
+{
+    fill_sine_table(flower_sine, 32767);
+    for (int32_t y = 0; y < SCREEN_HEIGHT; y++) {
+        for (int32_t x = 0; x < SCREEN_WIDTH; x++) {
+            const int32_t dx = x - 80, dy = y - 64;
+            const double a = std::atan2(static_cast<double>(dx), static_cast<double>(64 - y));
+            const double dist = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+            const double f = (std::cos(5 * a) + 1.5) * 106.66666666666667;
+            const int32_t angle = static_cast<int32_t>(std::floor(a * 128 / 6.283185307179586 + 128));
+            const int32_t depth = static_cast<int32_t>(std::floor(dist * 128 / f));
+            flower_angle[y * SCREEN_WIDTH + x] = angle % 128;
+            flower_depth[y * SCREEN_WIDTH + x] = depth % 128;
+        }
+    }
+}
+
+void flower_tunnel_draw(int32_t t)
+{
+    const int32_t b = flower_sine[(t / 4) & 255] >> 10;
+    const int32_t o = wrap_mul(t, 128) / 4000;
+    for (int32_t p = 0; p < FRAME_SIZE; p++) {
+        const int32_t column = ((flower_angle[p] + o) & 127) >> 3;
+        const int32_t row = ((flower_depth[p] + b) & 127) >> 3;
+        flower_frame.pixels[p] = flower_texture[row * 16 + column];
+    }
+    blit_bitmap_centered(&flower_frame, &logo_bitmap, 80, 64);
+    present_frame(&flower_frame);
+}
