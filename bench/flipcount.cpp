@@ -6,7 +6,9 @@
 //   updates N MAXUS  the number of MikMod_Update calls and the slowest
 //   startup MS       from the process's start to the first presented frame
 // The first flip comes right after the clock's zero, so MS is the show time
-// to within a millisecond or two.
+// to within a millisecond or two. When $FLIPCOUNT_FIRST names a file, the
+// wall-clock time of the first flip (seconds since the epoch) is written to
+// it at once, for tests that time what follows from the first frame.
 #include <dlfcn.h>
 #include <sys/time.h>
 
@@ -63,8 +65,15 @@ extern "C" int SDL_Flip(void *screen)
 {
     static auto flip = real<int (*)(void *)>("SDL_Flip");
     const double t = now_ms();
-    if (log_.first < 0)
+    if (log_.first < 0) {
         log_.first = t;
+        if (const char *path = std::getenv("FLIPCOUNT_FIRST")) {
+            if (FILE *f = std::fopen(path, "w")) {
+                std::fprintf(f, "%.3f\n", t / 1000.0);
+                std::fclose(f);
+            }
+        }
+    }
     log_.flips.push_back(static_cast<float>(t - log_.first));
     return flip(screen);
 }

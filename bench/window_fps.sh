@@ -1,39 +1,55 @@
 #!/usr/bin/env bash
 # Frames per second of the show in a real window under Xvfb, per scene, with
-# the real present_frame, beside the ceiling of a loop that only sleeps 1 ms
-# and flips. Silent (no module in the working folder), so that the music's
-# output does not set the pace; SDL_AUDIODRIVER=dummy adds the music.
-#   bench/window_fps.sh [BUILD] [SECONDS]
+# the real present_frame: silent (no module in the working folder) and with
+# the soundtrack through a PulseAudio server of the script's own (a null
+# sink), measured in one run, beside the ceiling of a loop that only sleeps
+# 1 ms and flips.
+#   bench/window_fps.sh [BUILD] [SECONDS] [SHOW OPTIONS...]
+# SECONDS (default: the whole show) ends each run early with "m".
 set -eu
 BUILD=$(readlink -f "${1:-build}")
-SECONDS_TO_RUN=${2:-162}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+SECONDS_TO_RUN=${2:-165}
+shift $(($# < 2 ? $# : 2))
 here=$(dirname "$(readlink -f "$0")")
-export FLIPCOUNT_OUT="$work/flips"
+. "$here/../tests/lib.sh"
+work=$(mktemp -d)
+trap '{ kill -KILL ${pulse:-}; wait; } 2>/dev/null; rm -rf "$work"' EXIT
+mkdir -p "$work/silent" "$work/pulse/Quillmoss.app/Contents/Resources"
+cp "$BUILD/Quillmoss.app/Contents/Resources/fif.mod" "$work/pulse/Quillmoss.app/Contents/Resources/"
+start_pulse "$work"
 
-"$here/../tests/with-xvfb.sh" bash -c "
-    cd '$work' && LD_PRELOAD='$BUILD/libflipcount.so' '$BUILD/quillmoss' >/dev/null 2>&1 &
-    pid=\$!
-    sleep $SECONDS_TO_RUN
-    xdotool mousemove 80 64 key m
-    wait \$pid
-    '$BUILD/flip_ceiling' 5 > '$work/ceiling'
-"
+run() {  # folder [show options...]
+    local folder=$1; shift
+    FLIPCOUNT_OUT="$work/$folder.flips" "$here/../tests/with-xvfb.sh" bash -c "
+        cd '$work/$folder' && LD_PRELOAD='$BUILD/libflipcount.so' '$BUILD/quillmoss' $* >/dev/null 2>&1 &
+        pid=\$!
+        for _ in \$(seq $((SECONDS_TO_RUN * 10))); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+        xdotool mousemove 80 64 key m 2>/dev/null
+        wait \$pid"
+}
+run silent "$@"
+run pulse "$@"
+"$here/../tests/with-xvfb.sh" "$BUILD/flip_ceiling" 5 >"$work/ceiling"
+
 awk -v ceiling="$(grep -o '[0-9.]* fps' "$work/ceiling")" '
     BEGIN {
         split("plasma flower_tunnel bars rotozoom trails twister dots halfres_tunnel credits", name, " ")
         split("0 15340 30680 46020 61360 92040 107380 138060 153400 1e12", start, " ")
-        print "| scene | frames per second in the window |"
-        print "|---|---|"
     }
-    /^startup/ { startup = $2 }
+    FNR == 1 { run++ }
+    /^startup/ { startup[run] = $2 }
     /^flip/ {
         t = $2
-        for (i = 1; i <= 9; i++) if (t >= start[i] && t < start[i + 1]) { n[i]++; last[i] = t; if (!(i in first)) first[i] = t }
+        if (t < 1000) second[run]++
+        for (i = 1; i <= 9; i++) if (t >= start[i] && t < start[i + 1]) { n[run, i]++; last[run, i] = t; if (!((run, i) in first)) first[run, i] = t }
     }
+    function fps(r, i) { return n[r, i] > 1 ? (n[r, i] - 1) * 1000 / (last[r, i] - first[r, i]) : 0 }
     END {
-        for (i = 1; i <= 9; i++) if (n[i] > 1) printf "| %s | %.0f |\n", name[i], (n[i] - 1) * 1000 / (last[i] - first[i])
-        printf "| ceiling: sleep 1 ms and flip only | %s |\n", ceiling
-        printf "\nStart-up to the first presented frame: %.0f ms\n", startup
-    }' "$work/flips"
+        print "| scene | silent (fps) | with music through PulseAudio (fps) | ratio |"
+        print "|---|---|---|---|"
+        for (i = 1; i <= 9; i++) if (n[1, i] > 1 && n[2, i] > 1)
+            printf "| %s | %.0f | %.0f | %.0f %% |\n", name[i], fps(1, i), fps(2, i), 100 * fps(2, i) / fps(1, i)
+        printf "| ceiling: sleep 1 ms and flip only | %s | | |\n", ceiling
+        printf "\nFrames in the first second: %d silent, %d with music\n", second[1], second[2]
+        printf "Start-up to the first presented frame: %.0f ms silent, %.0f ms with music\n", startup[1], startup[2]
+    }' "$work/silent.flips" "$work/pulse.flips"

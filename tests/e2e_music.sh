@@ -1,36 +1,88 @@
 #!/usr/bin/env bash
-# The show with its music, in a real window: a short song ends the show by
-# itself; a quit key ends it while the song plays; a missing or unreadable
-# module, or no sound device, gives its warning and a silent show.
-# SDL_AUDIODRIVER=dummy makes libmikmod's SDL output play in real time
-# without a sound device.
+# The show with its music, in a real window, through one audio output:
+#   e2e_music.sh SHOW COMPOSE SHIM pulse   a PulseAudio server of its own
+#                                          (user mode, one null sink)
+#   e2e_music.sh SHOW COMPOSE SHIM sdl     SDL's output with SDL's dummy
+#                                          driver: real time, no device
+# On both: a short song ends the show by itself about when the song ends; a
+# quit key ends it at once. Through PulseAudio: the sound reaches the sink; a
+# stopped server does not hold the quit key up; a killed server does not cut
+# the show short. Through SDL: a missing or unreadable module, or no sound
+# device, gives its warning and a silent show.
+# Times are measured from the show's first frame or from the key press.
 set -u
-SHOW=$1 COMPOSE=$2
+SHOW=$1 COMPOSE=$2 SHIM=$3 OUTPUT=$4
 . "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
-trap 'chmod -R u+rwx "$work"; rm -rf "$work"; [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null' EXIT
+trap 'kill -KILL ${recorder:-} ${pulse:-} 2>/dev/null; chmod -R u+rwx "$work"; rm -rf "$work"; [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null' EXIT
 res="$work/Quillmoss.app/Contents/Resources"
 mkdir -p "$res"
 "$COMPOSE" --patterns 2 "$res/fif.mod" || fail "compose"
+SONG=15.36  # two patterns of 64 rows at speed 6, 125 BPM
 
-# The song is 2 x 7.68 = 15.36 s and nothing else ends the show.
-start_show "$work" SDL_AUDIODRIVER=dummy
-wait_exit 25
-elapsed=$(echo "$(date +%s.%N) - $started" | bc)
-[ "$status" = 0 ] || fail "status $status at the song's end"
-[ "$(echo "$elapsed > 15.2 && $elapsed < 17.5" | bc)" = 1 ] || fail "the show ended after $elapsed s"
-[ -s "$work/err" ] && fail "warnings with a playable song: $(cat "$work/err")"
-pass "the song's end ends the show after $elapsed s, status 0"
+case $OUTPUT in
+    pulse) start_pulse "$work"; audio=() ;;
+    sdl) export PULSE_SERVER=unix:/nonexistent; audio=(SDL_AUDIODRIVER=dummy) ;;
+    *) fail "unknown output $OUTPUT" ;;
+esac
 
-start_show "$work" SDL_AUDIODRIVER=dummy
+# ends_between LOW HIGH: the show ends by itself, status 0, between LOW and
+# HIGH seconds after its first frame; sets `at` to that time.
+ends_between() {
+    wait_exit 30
+    at=$(echo "$took + $(cat "$work/waited")" | bc)
+    [ "$status" = 0 ] || fail "$OUTPUT: status $status at the song's end"
+    [ "$(echo "$at >= $1 && $at <= $2" | bc)" = 1 ] || fail "$OUTPUT: the show ended $at s after its first frame (song $SONG s)"
+}
+mark_wait() { since_first_frame >"$work/waited"; }
+
+start_show "$work" "${audio[@]}"
+[ "$OUTPUT" = pulse ] && { parec -d quillmoss_null.monitor --raw >"$work/heard.raw" & recorder=$!; }
+mark_wait
+ends_between 15.0 17.5
+[ -s "$work/err" ] && fail "$OUTPUT: warnings with a playable song: $(cat "$work/err")"
+pass "$OUTPUT: the song's end ends the show $at s after its first frame, status 0"
+if [ "$OUTPUT" = pulse ]; then
+    kill "$recorder"; wait "$recorder" 2>/dev/null; recorder=
+    rms=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/heard.raw" -n stats 2>&1 | awk '/^RMS lev dB/ {print $4}')
+    [ -n "$rms" ] && [ "$(echo "$rms > -40" | bc)" = 1 ] || fail "no sound reached the sink (RMS ${rms:-none} dBFS)"
+    pass "pulse: the song reached the sink (RMS $rms dBFS)"
+fi
+
+start_show "$work" "${audio[@]}"
 sleep 2
 press m
 wait_exit 3
-[ "$status" = 0 ] || fail "status $status"
-[ "$(echo "$took < 1" | bc)" = 1 ] || fail "'m' took $took s during the song"
-pass "'m' during the song ends it in $took s"
+[ "$status" = 0 ] || fail "$OUTPUT: status $status"
+[ "$(echo "$took < 1" | bc)" = 1 ] || fail "$OUTPUT: 'm' took $took s during the song"
+pass "$OUTPUT: 'm' during the song ends it in $took s"
 
-check_silent_show() {  # what, expected warning
+if [ "$OUTPUT" = pulse ]; then
+    # A server that stops answering holds libmikmod inside its write.
+    start_show "$work"
+    sleep 2
+    kill -STOP "$pulse"
+    sleep 1
+    press comma
+    wait_exit 4
+    kill -CONT "$pulse"
+    [ "$status" = 0 ] || fail "stopped server: status $status"
+    [ "$(echo "$took < 2" | bc)" = 1 ] || fail "stopped server: ',' took $took s"
+    pass "pulse: with the server stopped, ',' ends the show in $took s, status 0"
+
+    # A server that dies mid-song: the song goes on silently at its own pace.
+    start_show "$work"
+    sleep 4
+    kill -KILL "$pulse"; wait "$pulse" 2>/dev/null; pulse=
+    sleep 4
+    still_running || fail "killed server: the show ended $(since_first_frame) s after its first frame"
+    mark_wait
+    ends_between 14.8 17.5
+    pass "pulse: with the server killed at 4 s, the show goes on and ends $at s after its first frame"
+    exit 0
+fi
+
+check_silent_show() {  # what, SDL audio driver, expected warning
     start_show "$work" SDL_AUDIODRIVER="$2"
     sleep 1.5
     still_running || fail "$1: the show stopped"
@@ -50,7 +102,7 @@ rmdir "$res/fif.mod"
 pass "unreadable module (a folder): load warning, silent show"
 
 "$COMPOSE" --patterns 2 "$res/fif.mod"
-# No usable output: SDL's audio has no such driver, no sound server or card.
-PULSE_SERVER=unix:/nonexistent check_silent_show "no sound device" no-such-driver "Warning: Could not initialize sound ("
+# No usable output: SDL's audio has no such driver, and no sound server.
+check_silent_show "no sound device" no-such-driver "Warning: Could not initialize sound ("
 grep -q "Could not load module" "$work/err" && fail "a load was attempted after a failed init"
 pass "no sound device: init warning, no load attempt"

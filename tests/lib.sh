@@ -6,20 +6,30 @@ fail() { echo "FAIL: $*" >&2; [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null
 pass() { echo "ok: $*"; }
 
 # start_show DIR [ENV=VALUE ...]: starts the show in DIR, waits for its window.
+# RUNNER, if set, is a command prefix (say, to run as another user). SHIM, if
+# set, is the path of libflipcount.so: it is preloaded and writes the time of
+# the first frame to $first_frame, for since_first_frame.
 start_show() {
     local dir=$1; shift
-    # RUNNER, if set, is a command prefix (say, to run as another user).
-    ( cd "$dir" && exec env "$@" ${RUNNER:-} "$SHOW" >"$dir/out" 2>"$dir/err" ) &
+    first_frame="$dir/first-frame"
+    rm -f "$first_frame"
+    local shim=()
+    [ -n "${SHIM:-}" ] && shim=(LD_PRELOAD="$SHIM" FLIPCOUNT_FIRST="$first_frame")
+    ( cd "$dir" && exec env "${shim[@]}" "$@" ${RUNNER:-} "$SHOW" >"$dir/out" 2>"$dir/err" ) &
     pid=$!
     started=$(date +%s.%N)
     for _ in $(seq 100); do
-        if xwininfo -root -tree 2>/dev/null | grep -q ' 160x128+'; then
+        if xwininfo -root -tree 2>/dev/null | grep -q " ${WINDOW_SIZE:-160x128}+"; then
+            # Under with-sdl12-compat.sh: the show must really run on it.
+            if [ -n "${SDL_EXPECT:-}" ] && ! grep -q "$SDL_EXPECT" "/proc/$pid/maps" 2>/dev/null; then
+                fail "the show does not run on $SDL_EXPECT"
+            fi
             return 0
         fi
         kill -0 "$pid" 2>/dev/null || fail "the show exited before its window appeared: $(cat "$dir/out" "$dir/err")"
         sleep 0.05
     done
-    fail "no 160x128 window appeared"
+    fail "no ${WINDOW_SIZE:-160x128} window appeared"
 }
 
 # wait_exit SECONDS: waits for the show to end; sets status and took.
@@ -58,4 +68,25 @@ start_xvfb() {
     server=$!
     wait_for -s "$1" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$1")"
+}
+
+# start_pulse DIR: starts a PulseAudio server of the caller's own in user
+# mode, with one null sink (quillmoss_null) and no other device; sets
+# PULSE_SERVER and `pulse` (its pid). DIR holds its socket and its log.
+start_pulse() {
+    local dir=$1
+    mkdir -p -m 700 "$dir/xdg"
+    XDG_RUNTIME_DIR="$dir/xdg" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+        --use-pid-file=no -L module-native-protocol-unix -L "module-null-sink sink_name=quillmoss_null" \
+        --log-target=file:"$dir/pulse.log" &
+    pulse=$!
+    wait_for -S "$dir/xdg/pulse/native" || fail "PulseAudio did not start: $(cat "$dir/pulse.log")"
+    export PULSE_SERVER="unix:$dir/xdg/pulse/native"
+}
+
+# since_first_frame: seconds from the show's first frame (written by the
+# libflipcount.so shim that start_show preloads when SHIM is set) to now.
+since_first_frame() {
+    [ -s "$first_frame" ] || fail "the show presented no frame"
+    echo "$(date +%s.%N) - $(cat "$first_frame")" | bc
 }

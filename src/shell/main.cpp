@@ -2,7 +2,8 @@
 //
 // Start-up: loading line, the scene init steps, the window, the music; then
 // one loop: sleep 1 ms, read the clock, draw the current scene, poll the
-// quit keys, feed the music. The show ends when the song ends or on "m" / ",".
+// quit keys, look whether the song still plays (a thread of the music module
+// feeds the sound). The show ends when the song ends or on "m" / ",".
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -45,8 +46,7 @@ int main(int argc, char *argv[])
         timeline_draw(elapsed_ms);
         if (quit_requested())
             running = 0;
-        // Also in the pass that saw a quit key.
-        running = running & music_update(&music);
+        running = running & music_playing(&music);
     }
 
     shutdown_display();

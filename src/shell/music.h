@@ -1,6 +1,13 @@
 // The soundtrack: one tracker module played by libmikmod, which picks the
 // audio output itself. Sound is optional: when it cannot be set up a warning
 // goes to stderr and the show runs silently.
+//
+// From music_start to music_shutdown one thread of this module, the feeder,
+// makes every libmikmod call: it calls MikMod_Update in a loop and keeps a
+// flag of Player_Active for the frame loop. Outputs such as PulseAudio block
+// inside MikMod_Update until the server takes the sound, and Player_Active
+// waits on the same library lock, so the frame loop never calls either: it
+// reads the flag (music_playing) and is never held up by the sound.
 #pragma once
 #include <mikmod.h>
 
@@ -16,12 +23,22 @@ struct MusicState {
 // loads the module; prints the warning that fits a failure.
 void music_setup(MusicState *music);
 
-// Starts the song, if there is one.
+// Starts the song, if there is one, and the feeder thread.
 void music_start(MusicState *music);
 
-// Mixes the next stretch of audio; returns 0 once the song is over. Without
-// a song it does nothing and returns 1.
-int music_update(MusicState *music);
+// 0 once the song is over; 1 while it plays, and always 1 without a song.
+// Never waits for the sound output.
+int music_playing(const MusicState *music);
 
-// Stops and frees the song if there is one, then closes libmikmod.
+// Stops the feeder, then stops and frees the song if there is one and closes
+// libmikmod. When the output holds the feeder for longer than
+// MUSIC_STOP_WAIT_MS (a sound server that no longer answers), libmikmod is
+// left as it is, since every further call would wait on the same lock, and
+// the process is free to exit.
 void music_shutdown(MusicState *music);
+
+// The feeder keeps the song at most this far ahead of the wall clock, so an
+// output that stops taking sound (a sound server that died) does not let the
+// song race to its end: it goes on silently at its own speed.
+constexpr int MUSIC_LEAD_MS = 50;
+constexpr int MUSIC_STOP_WAIT_MS = 400;

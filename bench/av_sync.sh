@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The sound against the picture through PulseAudio, over a whole show: a
+# private server with a null sink that is already playing (another stream
+# plays silence into it, as on a desktop), its monitor recorded with parec
+# while the show runs, then matched against a render of the song.
+#   bench/av_sync.sh [BUILD] [SECONDS]
+# SECONDS (default: the whole show) ends the show early with "m".
+set -eu
+BUILD=$(readlink -f "${1:-build}")
+SECONDS_TO_RUN=${2:-}
+here=$(dirname "$(readlink -f "$0")")
+work=$(mktemp -d)
+SHOW="$BUILD/quillmoss"
+. "$here/../tests/lib.sh"
+trap '{ kill -KILL ${keep:-} ${recorder:-} ${pulse:-}; wait; } 2>/dev/null; rm -rf "$work"' EXIT
+
+mkdir -p "$work/Quillmoss.app/Contents/Resources"
+cp "$BUILD/Quillmoss.app/Contents/Resources/fif.mod" "$work/Quillmoss.app/Contents/Resources/"
+( cd "$work" && "$BUILD/quillmoss-capture" --fps 1 --audio "$work/ref.wav" -o "$work/frames" >/dev/null 2>&1 )
+
+start_pulse "$work"
+pacat --raw /dev/zero & keep=$!
+sleep 1
+"$BUILD/sink_recorder" quillmoss_null "$work/heard.raw" >"$work/recorder_start" & recorder=$!
+sleep 0.5
+
+"$here/../tests/with-xvfb.sh" bash -c "
+    cd '$work' && LD_PRELOAD='$BUILD/libflipcount.so' FLIPCOUNT_FIRST='$work/first' '$SHOW' >/dev/null 2>&1 &
+    pid=\$!
+    if [ -n '$SECONDS_TO_RUN' ]; then sleep $SECONDS_TO_RUN; xdotool mousemove 80 64 key m; fi
+    wait \$pid
+"
+kill -INT "$recorder"; wait "$recorder" 2>/dev/null || true; recorder=
+"$BUILD/av_offset" "$work/heard.raw" "$(cat "$work/recorder_start")" "$work/ref.wav" "$(cat "$work/first")"
