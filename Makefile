@@ -3,11 +3,12 @@ BUILD := build
 JOBS := 2
 
 SANITIZE := build-sanitize
+TSAN := build-tsan
 
 FUZZ := build-fuzz
 FUZZ_SECONDS := 300
 
-.PHONY: all deps build run test sanitize fuzz bench docs clean
+.PHONY: all deps build run test sanitize tsan fuzz bench docs clean
 
 all: build
 
@@ -23,7 +24,7 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	cd $(BUILD) && ./quillmoss
 
-test: build sanitize
+test: build sanitize tsan
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # Every unit test and a render of every millisecond of the show under
@@ -32,6 +33,15 @@ sanitize: deps
 	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOSS_SANITIZE=ON
 	cmake --build $(SANITIZE) -j$(JOBS)
 	cd $(SANITIZE) && ctest --output-on-failure -j$(JOBS) -L unit
+
+# The show under ThreadSanitizer, with its music through a real PulseAudio
+# server: the feeder thread against the frame loop, a hung and a killed
+# server included. libmikmod itself is not instrumented (see the README).
+tsan: deps
+	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOSS_TSAN=ON -DBUILD_TESTING=OFF
+	cmake --build $(TSAN) -j$(JOBS) --target quillmoss compose flipcount
+	TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$(CURDIR)/tests/tsan.supp" tests/with-xvfb.sh tests/e2e_music.sh \
+	    $(CURDIR)/$(TSAN)/quillmoss $(CURDIR)/$(TSAN)/compose $(CURDIR)/$(TSAN)/libflipcount.so pulse
 
 # The pictures in docs/: the contact sheet and the font sheet.
 docs: build
@@ -55,4 +65,4 @@ fuzz: build
 	    -rss_limit_mb=4096 -artifact_prefix=findings/ corpus
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(FUZZ)
+	rm -rf $(BUILD) $(SANITIZE) $(TSAN) $(FUZZ)

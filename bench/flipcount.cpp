@@ -12,7 +12,9 @@
 #include <dlfcn.h>
 #include <sys/time.h>
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <cstdlib>
 #include <vector>
 
@@ -25,9 +27,12 @@ double now_ms()
     return tv.tv_sec * 1000.0 + tv.tv_usec / 1000.0;
 }
 
+// Flips come from the frame loop and updates from the music's thread: the
+// time of the first flip is shared, the update figures are under a lock.
 struct Log {
     double loaded = now_ms();  // about when the process started
-    double first = -1;
+    std::atomic<double> first{-1};
+    std::mutex update_lock;
     std::vector<float> flips;
     std::vector<std::pair<float, float>> slow_updates;
     long updates = 0;
@@ -35,6 +40,8 @@ struct Log {
 
     ~Log()
     {
+        // A music thread stuck in the sound output may still come back.
+        std::lock_guard<std::mutex> hold(update_lock);
         // Other processes of a test run (shells, the X server) load the shim
         // too: only the one that presented frames writes.
         const char *path = std::getenv("FLIPCOUNT_OUT");
@@ -43,7 +50,7 @@ struct Log {
         FILE *f = std::fopen(path, "w");
         if (!f)
             return;
-        std::fprintf(f, "startup %.3f\n", first - loaded);
+        std::fprintf(f, "startup %.3f\n", first.load() - loaded);
         for (float t : flips)
             std::fprintf(f, "flip %.3f\n", t);
         for (auto &u : slow_updates)
@@ -84,9 +91,11 @@ extern "C" void MikMod_Update(void)
     const double t0 = now_ms();
     update();
     const double us = (now_ms() - t0) * 1000.0;
+    std::lock_guard<std::mutex> hold(log_.update_lock);
     log_.updates++;
     if (us > log_.max_update_us)
         log_.max_update_us = us;
-    if (us >= 2000 && log_.first >= 0)
-        log_.slow_updates.emplace_back(static_cast<float>(t0 - log_.first), static_cast<float>(us));
+    const double first = log_.first.load();
+    if (us >= 2000 && first >= 0)
+        log_.slow_updates.emplace_back(static_cast<float>(t0 - first), static_cast<float>(us));
 }

@@ -31,7 +31,7 @@ esac
 ends_between() {
     wait_exit 30
     at=$(echo "$took + $(cat "$work/waited")" | bc)
-    [ "$status" = 0 ] || fail "$OUTPUT: status $status at the song's end"
+    [ "$status" = 0 ] || fail "$OUTPUT: status $status at the song's end: $(grep -v ^ALSA "$work/err" | head -n 40)"
     [ "$(echo "$at >= $1 && $at <= $2" | bc)" = 1 ] || fail "$OUTPUT: the show ended $at s after its first frame (song $SONG s)"
 }
 mark_wait() { since_first_frame >"$work/waited"; }
@@ -66,7 +66,7 @@ if [ "$OUTPUT" = pulse ]; then
     press comma
     wait_exit 4
     kill -CONT "$pulse"
-    [ "$status" = 0 ] || fail "stopped server: status $status"
+    [ "$status" = 0 ] || fail "stopped server: status $status: $(grep -v ^ALSA "$work/err" | head -n 60)"
     [ "$(echo "$took < 2" | bc)" = 1 ] || fail "stopped server: ',' took $took s"
     pass "pulse: with the server stopped, ',' ends the show in $took s, status 0"
 

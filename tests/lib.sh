@@ -87,6 +87,6 @@ start_pulse() {
 # since_first_frame: seconds from the show's first frame (written by the
 # libflipcount.so shim that start_show preloads when SHIM is set) to now.
 since_first_frame() {
-    [ -s "$first_frame" ] || fail "the show presented no frame"
+    wait_for -s "$first_frame" || fail "the show presented no frame"
     echo "$(date +%s.%N) - $(cat "$first_frame")" | bc
 }
