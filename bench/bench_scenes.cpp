@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gfx/frame.h"
+#include "gfx/scale.h"
 #include "scenes/scenes.h"
 #include "shell/timeline.h"
 
@@ -70,6 +71,20 @@ void BM_copy_frame(benchmark::State &state)
     }
 }
 BENCHMARK(BM_copy_frame);
+
+// The scaled hand-over of --scale K: the frame blown up into a window-sized
+// surface, K x K bytes a pixel.
+void BM_scale_frame(benchmark::State &state)
+{
+    const int k = static_cast<int>(state.range(0));
+    static Frame frame;
+    static uint8_t surface[FRAME_SIZE * 8 * 8];
+    for (auto _ : state) {
+        scale_frame(&frame, surface, SCREEN_WIDTH * k, k);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_scale_frame)->Arg(1)->Arg(4)->Arg(8);
 
 }  // namespace
 

@@ -21,6 +21,8 @@ for name, b in runs.items():
     label = name.split("/iterations")[0]
     if name.startswith("BM_draw"):
         print("| %s | %.2f µs | %.0f x |" % (label, t, t / floor))
+    elif name.startswith("BM_scale_frame"):
+        print("| %s (scaled copy) | %.2f µs | %.1f x |" % (label, t, t / floor))
     elif name.startswith("BM_init"):
         print("| %s | %.0f µs | |" % (label, t))
 print("| BM_copy_frame (20480 bytes) | %.3f µs | 1 x |" % floor)

@@ -2,7 +2,9 @@
 # quillmoss-capture: sequences and their sound match --from, --to and --fps,
 # captures repeat byte for byte, a sequence frame equals the single-frame
 # capture at the same time (but for the trails, whose ring follows the call
-# count), and bad input gets a message, a non-zero status and no files.
+# count), in PNG files (one or two encoders), in a YUV4MPEG2 stream and in an
+# MP4; bad input gets a message, a non-zero status and no files.
+# (Where the files go, and what is left when a run fails: capture_outputs.sh.)
 set -u
 CAPTURE=$1 COMPOSE=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -11,6 +13,10 @@ trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 cd "$work"
 mkdir -p Quillmoss.app/Contents/Resources
 "$COMPOSE" Quillmoss.app/Contents/Resources/fif.mod || fail compose
+
+"$CAPTURE" --help >out 2>err || fail "--help: status $?"
+grep -q '^usage: quillmoss-capture' out && grep -q -- '--video FILE.mp4' out && [ ! -s err ] || fail "--help: $(cat out err)"
+echo "ok: --help"
 
 # 2000 ms at 60 fps: 120 frames; the sound exactly 2 s.
 "$CAPTURE" --fps 60 --from 30000 --to 32000 -o a --audio a.wav 2>log >cmd || fail "capture: $(cat log)"
@@ -32,6 +38,42 @@ echo "ok: captures repeat byte for byte"
 [ "$(soxi -s c.wav)" = 88200 ] || fail "negative start: $(soxi -s c.wav) samples"
 [ "$(identify -format %wx%h c/frame-00000.png)" = 320x256 ] || fail "scale 2 size"
 echo "ok: odd rates, negative times and scaling"
+
+# One encoder or two: the same files.
+"$CAPTURE" --fps 60 --from 30000 --to 32000 --threads 1 -o a1 >/dev/null 2>&1 || fail capture
+"$CAPTURE" --fps 60 --from 30000 --to 32000 --threads 2 -o a2 >/dev/null 2>&1 || fail capture
+diff -r a a1 >/dev/null && diff -r a a2 >/dev/null || fail "one or two PNG encoders give other files"
+echo "ok: one and two PNG encoders write the same files"
+
+# The Y4M stream: header, then frame n is the --at frame at 30000 + n * 1000 / 60,
+# the PGM's grey bytes, at scale 1 and 3.
+for scale in 1 3; do
+    w=$((160 * scale)) h=$((128 * scale))
+    "$CAPTURE" --fps 60 --from 30000 --to 32000 --scale $scale --y4m s$scale.y4m 2>/dev/null || fail "--y4m"
+    header="YUV4MPEG2 W$w H$h F60:1 Ip A1:1 Cmono"
+    [ "$(head -n1 s$scale.y4m)" = "$header" ] || fail "Y4M header: $(head -n1 s$scale.y4m)"
+    size=$(( ${#header} + 1 + 120 * (6 + w * h) ))
+    [ "$(stat -c %s s$scale.y4m)" = $size ] || fail "Y4M at scale $scale: $(stat -c %s s$scale.y4m) bytes, not $size"
+    for n in $(seq 0 119); do
+        t=$(( 30000 + n * 1000 / 60 ))
+        "$CAPTURE" --at $t --scale $scale -o one >/dev/null 2>&1 || fail "--at $t"
+        cmp -s <(tail -c $((w * h)) one.pgm) <(tail -c +$(( ${#header} + 2 + n * (6 + w * h) + 6 )) s$scale.y4m | head -c $((w * h))) ||
+            fail "Y4M frame $n at scale $scale differs from --at $t"
+    done
+done
+echo "ok: the Y4M frames of 2 s are the --at frames, byte for byte, at scales 1 and 3"
+
+# One command to an MP4: 2 s at 60 fps, scale 2, with its sound.
+"$CAPTURE" --fps 60 --from 30000 --to 32000 --scale 2 --preset ultrafast --video v.mp4 2>log || fail "--video: $(cat log)"
+probe() { ffprobe -v error -select_streams "$1" -show_entries "$2" -of csv=p=0 "$3"; }
+[ "$(probe v:0 stream=width,height v.mp4)" = 320,256 ] || fail "MP4 size $(probe v:0 stream=width,height v.mp4)"
+[ "$(probe v:0 stream=pix_fmt v.mp4)" = yuv420p ] || fail "MP4 pixel format"
+[ "$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 v.mp4)" = 120 ] ||
+    fail "MP4 frames"
+adur=$(probe a:0 stream=duration v.mp4)
+[ "$(echo "$adur >= 1.95 && $adur <= 2.1" | bc)" = 1 ] || fail "MP4 sound lasts $adur s"
+ls | grep -q 'part\|quillmoss-capture-' && fail "temporary files left: $(ls)"
+echo "ok: --video: 120 frames of 320x256 in yuv420p and $adur s of sound, nothing else left"
 
 # Frame n of a sequence is the frame that --at draws at from + n * 1000 / fps.
 "$CAPTURE" --fps 3 --from 0 --to 161070 -o seq >/dev/null 2>&1 || fail capture
@@ -57,6 +99,13 @@ expect_error 2 --bogus -o x
 expect_error 2 --fps 0 -o x
 expect_error 2 --fps 1001 -o x
 expect_error 2 --fps 10x -o x
+expect_error 2 --fps ' 5' -o x
+expect_error 2 --fps +5 -o x
+expect_error 2 --fps '5 ' -o x
+expect_error 2 --from 1e3 -o x
+expect_error 2 --y4m a.y4m -o x
+expect_error 2 --preset fast -o x
+expect_error 2 --fps 60
 expect_error 2 --from 5000 --to 4000 -o x
 expect_error 2 --at 0
 expect_error 2 --at 0 -o x --scale 17
@@ -64,7 +113,12 @@ expect_error 2 --at 99999999999 -o x
 touch plainfile
 expect_error 1 --to 100 -o plainfile/sub
 mkdir locked && chmod 500 locked
-if [ "$(id -u)" != 0 ]; then expect_error 1 --to 100 -o locked/sub; fi
+# Root may write anywhere: try the locked folder as nobody.
+as_user=()
+[ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups) && chmod 755 "$work"
+"${as_user[@]}" "$CAPTURE" --to 100 -o locked/sub >out 2>err
+[ $? = 1 ] && grep -q "cannot make the folder locked/sub" err || fail "locked folder: $(cat err)"
+[ -e locked/sub ] && fail "a folder was made in the locked folder"
 expect_error 1 --to 100 -o d --audio missing-dir/s.wav
 [ -e missing-dir/s.wav ] || [ -e missing-dir/s.wav.part ] && fail "a half WAV was left"
 expect_error 1 --at 0 -o missing-dir/frame

@@ -102,6 +102,12 @@ rmdir "$res/fif.mod"
 pass "unreadable module (a folder): load warning, silent show"
 
 "$COMPOSE" --patterns 2 "$res/fif.mod"
+if [ "${SDL_EXPECT:-}" = sdl12-compat ]; then
+    # There libmikmod 3.3.11 reaches its ALSA output, which aborts the
+    # process when no ALSA device opens (README, Known limits).
+    echo "skip: no sound device on sdl12-compat"
+    exit 0
+fi
 # No usable output: SDL's audio has no such driver, and no sound server.
 check_silent_show "no sound device" no-such-driver "Warning: Could not initialize sound ("
 grep -q "Could not load module" "$work/err" && fail "a load was attempted after a failed init"

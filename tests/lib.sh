@@ -5,17 +5,22 @@
 fail() { echo "FAIL: $*" >&2; [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null; exit 1; }
 pass() { echo "ok: $*"; }
 
-# start_show DIR [ENV=VALUE ...]: starts the show in DIR, waits for its window.
+# start_show DIR [ENV=VALUE ...] [-- OPTION ...]: starts the show in DIR with
+# those environment settings and options, waits for its window.
 # RUNNER, if set, is a command prefix (say, to run as another user). SHIM, if
 # set, is the path of libflipcount.so: it is preloaded and writes the time of
-# the first frame to $first_frame, for since_first_frame.
+# the first frame to $first_frame, for since_first_frame. WINDOW_SIZE is the
+# size of window to wait for (160x128).
 start_show() {
     local dir=$1; shift
+    local envs=() options=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do envs+=("$1"); shift; done
+    [ $# -gt 0 ] && shift
+    options=("$@")
     first_frame="$dir/first-frame"
     rm -f "$first_frame"
-    local shim=()
-    [ -n "${SHIM:-}" ] && shim=(LD_PRELOAD="$SHIM" FLIPCOUNT_FIRST="$first_frame")
-    ( cd "$dir" && exec env "${shim[@]}" "$@" ${RUNNER:-} "$SHOW" >"$dir/out" 2>"$dir/err" ) &
+    [ -n "${SHIM:-}" ] && envs+=(LD_PRELOAD="$SHIM" FLIPCOUNT_FIRST="$first_frame")
+    ( cd "$dir" && exec env "${envs[@]}" ${RUNNER:-} "$SHOW" "${options[@]}" >"$dir/out" 2>"$dir/err" ) &
     pid=$!
     started=$(date +%s.%N)
     for _ in $(seq 100); do

@@ -1,6 +1,6 @@
 #include "audio_render.h"
 
-#include "atomic_file.h"
+#include "output_file.h"
 
 #include <mikmod.h>
 
@@ -119,7 +119,7 @@ bool render_song_wav(const char *module_path, int64_t from_ms, int64_t to_ms, co
 
     // Song position 0 is sample 0. Skip what lies before the stretch; write
     // silence for what lies before the song (negative times) and after it.
-    const bool written = write_file_atomically(wav_path, [&](FILE *f) {
+    const bool written = write_output(wav_path, [&](FILE *f) {
         const std::vector<uint8_t> header = wav_header(static_cast<uint32_t>(frames));
         if (std::fwrite(header.data(), 1, header.size(), f) != header.size())
             return false;
@@ -131,6 +131,10 @@ bool render_song_wav(const char *module_path, int64_t from_ms, int64_t to_ms, co
             skip -= n;
         }
         for (int64_t pos = first; pos < last;) {
+            if (interrupted()) {
+                errno = EINTR;
+                return false;
+            }
             // Up to the song's start, then in chunks of the mix.
             const int64_t n = std::min(pos < 0 ? -pos : CHUNK, std::min(CHUNK, last - pos));
             if (pos >= 0 && Player_Active())

@@ -6,43 +6,90 @@
 //       through the timeline. Writes FILE.raw (the 20480 grey-index bytes),
 //       FILE.pgm and FILE.png (the palette's greys, each pixel K x K).
 //
-//   quillmoss-capture [--fps N] [--from MS] [--to MS] [--scale K]
-//                     [--audio FILE.wav] -o DIR
-//       A sequence: frame n is drawn at elapsed_ms = from + floor(n * 1000 /
-//       fps) while that is below `to`, one draw call per frame as the show's
-//       loop makes them, into DIR/frame-00000.png, ... Defaults: 60 fps,
-//       from 0, to the end of the song (161070 ms, the end of the credits,
-//       when there is no song). --audio renders the module the show plays
-//       (Quillmoss.app/Contents/Resources/fif.mod in the working directory)
-//       for exactly the same stretch, 44100 Hz stereo.
+//   quillmoss-capture [SEQUENCE] --video FILE.mp4 [--preset P]
+//   quillmoss-capture [SEQUENCE] --y4m FILE|-
+//   quillmoss-capture [SEQUENCE] [--threads N] [--audio FILE.wav] -o DIR
+//       A sequence, SEQUENCE = [--fps N] [--from MS] [--to MS] [--scale K]:
+//       frame n is drawn at elapsed_ms = from + floor(n * 1000 / fps) while
+//       that is below `to`, one draw call per frame, in order, as the show's
+//       loop makes them. Defaults: 60 fps, from 0, to the end of the song
+//       (161070 ms, the end of the credits, when there is no song). The
+//       sound is the module the show plays (Quillmoss.app/Contents/Resources/
+//       fif.mod in the working directory) rendered for exactly the same
+//       stretch, 44100 Hz stereo.
+//       --video: one MP4 (H.264 in yuv420p, AAC) made by ffmpeg from the
+//       frames as a YUV4MPEG2 stream on a pipe, plus the sound.
+//       --y4m: the frames as one YUV4MPEG2 stream (grey, "Cmono").
+//       -o: PNG files DIR/frame-00000.png, ... drawn on this thread and
+//       encoded on N others (default: one per core); --audio adds a WAV.
 //
 //   quillmoss-capture --sheet FILE.png [--scale K]
 //       A contact sheet: the middle of each of the nine stretches, 3 x 3.
+//
+// Files appear whole or not at all, devices and "-" are written straight
+// to (output_file.h), and Ctrl-C removes what was being written.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio_render.h"
+#include "gfx/scale.h"
 #include "image_io.h"
+#include "output_file.h"
 #include "scenes/scenes.h"
 #include "shell/offscreen.h"
 #include "shell/timeline.h"
+
+extern char **environ;
 
 namespace {
 
 const char *const MODULE_FILE = "Quillmoss.app/Contents/Resources/fif.mod";
 
 const char *const USAGE =
-    "usage: quillmoss-capture --at MS -o FILE [--scale K]\n"
-    "       quillmoss-capture [--fps N] [--from MS] [--to MS] [--scale K] [--audio FILE.wav] -o DIR\n"
-    "       quillmoss-capture --sheet FILE.png [--scale K]";
+    "usage: quillmoss-capture [--fps N] [--from MS] [--to MS] [--scale K] [--preset P] --video FILE.mp4\n"
+    "       quillmoss-capture [--fps N] [--from MS] [--to MS] [--scale K] --y4m FILE|-\n"
+    "       quillmoss-capture [--fps N] [--from MS] [--to MS] [--scale K] [--threads N] [--audio FILE.wav] -o DIR\n"
+    "       quillmoss-capture --at MS -o FILE [--scale K]\n"
+    "       quillmoss-capture --sheet FILE.png [--scale K]\n"
+    "       quillmoss-capture --help";
+
+const char *const HELP =
+    "Renders the Quillmoss show without a window: the same frames and sound on\n"
+    "every run. Run it where the show runs (the song is read from\n"
+    "Quillmoss.app/Contents/Resources/fif.mod in the working folder).\n"
+    "\n"
+    "  --video FILE.mp4  the show as one MP4 (H.264, yuv420p, AAC sound) through ffmpeg\n"
+    "  --preset P        x264's speed/size choice for --video (default veryfast)\n"
+    "  --y4m FILE|-      the frames as one YUV4MPEG2 stream (grey), - for standard output\n"
+    "  -o DIR            the frames as DIR/frame-00000.png, ...\n"
+    "  --threads N       PNG encoders (default: one per core)\n"
+    "  --audio FILE.wav  the sound of the same stretch, 44100 Hz stereo\n"
+    "  --fps N           frames per second, 1..1000 (default 60)\n"
+    "  --from MS, --to MS  the stretch of show time (default: 0 to the song's end)\n"
+    "  --scale K         each pixel K x K, 1..16 (default 1)\n"
+    "  --at MS -o FILE   one frame: FILE.raw, FILE.pgm and FILE.png\n"
+    "  --sheet FILE.png  a contact sheet of the nine scenes\n"
+    "\n"
+    "Example: quillmoss-capture --scale 4 --video quillmoss.mp4\n";
+
+const char *const DEFAULT_PRESET = "veryfast";
 
 [[noreturn]] void usage_error(const std::string &why)
 {
@@ -56,23 +103,26 @@ const char *const USAGE =
     std::exit(1);
 }
 
+// A plain decimal integer, with or without a leading minus, within lo..hi.
 long long parse_number(const std::string &option, const char *text, long long lo, long long hi)
 {
-    char *end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(text, &end, 10);
-    if (errno || end == text || *end)
-        usage_error("bad value for " + option + ": '" + text + "'");
+    const char *digits = text[0] == '-' ? text + 1 : text;
+    bool plain = *digits != '\0' && std::strlen(digits) <= 18;
+    for (const char *c = digits; plain && *c; c++)
+        plain = *c >= '0' && *c <= '9';
+    if (!plain)
+        usage_error("bad value for " + option + ": '" + text + "' (a whole number)");
+    const long long v = std::strtoll(text, nullptr, 10);
     if (v < lo || v > hi)
         usage_error(option + " must be within " + std::to_string(lo) + ".." + std::to_string(hi) + ", not " + text);
     return v;
 }
 
 struct Options {
-    bool at_given = false, fps_given = false, from_given = false, to_given = false;
+    bool at_given = false, fps_given = false, from_given = false, to_given = false, threads_given = false;
     int32_t at = 0, from = 0, to = 0;
-    int fps = 60, scale = 1;
-    std::string output, audio, sheet;
+    int fps = 60, scale = 1, threads = 0;
+    std::string output, audio, sheet, y4m, video, preset;
 };
 
 Options parse(int argc, char *argv[])
@@ -85,7 +135,10 @@ Options parse(int argc, char *argv[])
                 usage_error(arg + " needs a value");
             return argv[++i];
         };
-        if (arg == "--at") {
+        if (arg == "--help" || arg == "-h") {
+            std::printf("%s\n\n%s", USAGE, HELP);
+            std::exit(0);
+        } else if (arg == "--at") {
             o.at = static_cast<int32_t>(parse_number(arg, value(), INT32_MIN, INT32_MAX));
             o.at_given = true;
         } else if (arg == "--fps") {
@@ -98,31 +151,51 @@ Options parse(int argc, char *argv[])
             o.to = static_cast<int32_t>(parse_number(arg, value(), INT32_MIN, INT32_MAX));
             o.to_given = true;
         } else if (arg == "--scale") {
-            o.scale = static_cast<int>(parse_number(arg, value(), 1, 16));
+            o.scale = static_cast<int>(parse_number(arg, value(), 1, MAX_SCALE));
+        } else if (arg == "--threads") {
+            o.threads = static_cast<int>(parse_number(arg, value(), 1, 64));
+            o.threads_given = true;
         } else if (arg == "-o") {
             o.output = value();
         } else if (arg == "--audio") {
             o.audio = value();
         } else if (arg == "--sheet") {
             o.sheet = value();
+        } else if (arg == "--y4m") {
+            o.y4m = value();
+        } else if (arg == "--video") {
+            o.video = value();
+        } else if (arg == "--preset") {
+            o.preset = value();
         } else {
             usage_error("unknown argument '" + arg + "'");
         }
     }
+    const int sinks = !o.output.empty() + !o.y4m.empty() + !o.video.empty() + !o.sheet.empty();
+    if (sinks > 1)
+        usage_error("choose one of -o, --y4m, --video and --sheet");
+    if (!o.preset.empty() && o.video.empty())
+        usage_error("--preset goes with --video");
+    if (o.threads_given && o.output.empty())
+        usage_error("--threads goes with -o DIR (PNG files)");
+    if (!o.audio.empty() && o.output.empty())
+        usage_error("--audio goes with -o DIR; --video has its sound already");
     if (!o.sheet.empty()) {
-        if (o.at_given || o.fps_given || o.from_given || o.to_given || !o.output.empty() || !o.audio.empty())
+        if (o.at_given || o.fps_given || o.from_given || o.to_given)
             usage_error("--sheet takes only --scale");
     } else if (o.at_given) {
-        if (o.fps_given || o.from_given || o.to_given || !o.audio.empty())
-            usage_error("--at captures one frame: --fps, --from, --to and --audio belong to sequences");
+        if (o.fps_given || o.from_given || o.to_given || !o.y4m.empty() || !o.video.empty())
+            usage_error("--at captures one frame: --fps, --from, --to, --y4m and --video belong to sequences");
         if (o.output.empty())
             usage_error("-o FILE is required");
     } else {
-        if (o.output.empty())
-            usage_error("-o DIR is required");
+        if (sinks == 0)
+            usage_error("say where the frames go: --video FILE.mp4, --y4m FILE or -o DIR");
         if (o.to_given && o.to <= o.from)
             usage_error("--to (" + std::to_string(o.to) + ") must come after --from (" + std::to_string(o.from) + ")");
     }
+    if (o.preset.empty())
+        o.preset = DEFAULT_PRESET;
     return o;
 }
 
@@ -130,6 +203,12 @@ Options parse(int argc, char *argv[])
 
 int capture_one(const Options &o)
 {
+    // FILE gets three endings added: it must be a name to write beside, not
+    // a device or a folder.
+    struct stat st;
+    if (stat(o.output.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        usage_error("-o " + o.output + " is not a file name (it names a device, FIFO or folder); "
+                    "FILE.raw, FILE.pgm and FILE.png are written beside FILE");
     run_scene_inits();
     timeline_draw(o.at);
     const Frame *frame = offscreen_last_frame();
@@ -157,28 +236,34 @@ double seconds_now()
     return tv.tv_sec + tv.tv_usec / 1e6;
 }
 
-// mkdir -p, failing with a message.
-void make_folder(const std::string &dir)
+// mkdir -p, failing with a message. Returns whether the last folder was
+// made by this call (and so may be removed if nothing is written into it).
+bool make_folder(const std::string &dir)
 {
     std::string path;
     size_t start = 0;
+    bool made = false;
     while (start <= dir.size()) {
         size_t slash = dir.find('/', start);
         if (slash == std::string::npos)
             slash = dir.size();
         path = dir.substr(0, slash);
-        if (!path.empty() && mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
-            fatal("cannot make the folder " + path + ": " + std::strerror(errno));
+        if (!path.empty()) {
+            made = mkdir(path.c_str(), 0777) == 0;
+            if (!made && errno != EEXIST)
+                fatal("cannot make the folder " + path + ": " + std::strerror(errno));
+        }
         start = slash + 1;
     }
     struct stat st;
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         fatal("cannot make the folder " + dir + ": " + (errno ? std::strerror(errno) : "not a folder"));
+    return made;
 }
 
 class Progress {
 public:
-    Progress(int64_t total) : total_(total), started_(seconds_now()), tty_(isatty(STDERR_FILENO)) {}
+    explicit Progress(int64_t total) : total_(total), started_(seconds_now()), tty_(isatty(STDERR_FILENO)) {}
 
     void update(int64_t done, bool last = false)
     {
@@ -216,6 +301,313 @@ int64_t frame_time(const Options &o, int64_t n)
     return o.from + n * 1000 / o.fps;
 }
 
+// The number of frames n with from + floor(n * 1000 / fps) < to.
+int64_t frame_count(const Options &o)
+{
+    const int64_t span = static_cast<int64_t>(o.to) - o.from;  // > 0
+    return (span * o.fps + 999) / 1000;
+}
+
+// A sequence's bytes, as planned before it starts.
+struct Plan {
+    int64_t frames = 0;
+    long long bytes = 0;  // estimated for PNG and MP4, exact for Y4M and WAV
+    std::string where;    // the folder or file whose file system must hold them
+};
+
+std::string human_bytes(long long b)
+{
+    char text[32];
+    if (b >= (1LL << 30))
+        std::snprintf(text, sizeof text, "%.1f GB", b / 1073741824.0);
+    else if (b >= (1LL << 20))
+        std::snprintf(text, sizeof text, "%.0f MB", b / 1048576.0);
+    else
+        std::snprintf(text, sizeof text, "%.0f kB", b / 1024.0);
+    return text;
+}
+
+std::string y4m_header(const Options &o)
+{
+    return "YUV4MPEG2 W" + std::to_string(SCREEN_WIDTH * o.scale) + " H" + std::to_string(SCREEN_HEIGHT * o.scale) +
+           " F" + std::to_string(o.fps) + ":1 Ip A1:1 Cmono\n";
+}
+
+long long wav_bytes(const Options &o)
+{
+    return 44 + (static_cast<long long>(o.to) - o.from) * AUDIO_RATE / 1000 * 4 + 8;
+}
+
+// Prints the plan; refuses one that cannot fit on the output's file system.
+void check_plan(const Options &o, const Plan &plan, const char *what)
+{
+    std::fprintf(stderr, "quillmoss-capture: %lld frames (%.1f s of show at %d fps, %d..%d ms), %s%s\n",
+                 static_cast<long long>(plan.frames), (static_cast<double>(o.to) - o.from) / 1000.0, o.fps, o.from,
+                 o.to, what, plan.bytes > 0 ? (", about " + human_bytes(plan.bytes)).c_str() : "");
+    if (plan.where.empty() || is_stream_output(plan.where))
+        return;
+    const long long free = free_bytes_at(plan.where);
+    if (free >= 0 && plan.bytes > free)
+        fatal("not enough room: the capture needs about " + human_bytes(plan.bytes) + " and " + plan.where +
+              " has " + human_bytes(free) + " free; capture a shorter stretch (--from, --to), fewer frames "
+              "(--fps) or a smaller --scale");
+}
+
+int interrupted_exit(int64_t done, int64_t total)
+{
+    std::fprintf(stderr, "\nquillmoss-capture: interrupted after %lld of %lld frames; nothing half-written is left\n",
+                 static_cast<long long>(done), static_cast<long long>(total));
+    return 130;
+}
+
+// One grey frame after another as a YUV4MPEG2 stream.
+bool write_y4m(FILE *f, const Options &o, int64_t total, int64_t *done)
+{
+    const std::string header = y4m_header(o);
+    if (std::fputs(header.c_str(), f) < 0)
+        return false;
+    Progress progress(total);
+    std::vector<uint8_t> grey;
+    for (int64_t n = 0; n < total; n++) {
+        if (interrupted()) {
+            errno = EINTR;
+            return false;
+        }
+        timeline_draw(static_cast<int32_t>(frame_time(o, n)));
+        grey_image(offscreen_last_frame(), o.scale, grey);
+        if (std::fputs("FRAME\n", f) < 0 || std::fwrite(grey.data(), 1, grey.size(), f) != grey.size())
+            return false;
+        *done = n + 1;
+        progress.update(n + 1, n + 1 == total);
+    }
+    return true;
+}
+
+int capture_y4m(const Options &o, int64_t total)
+{
+    run_scene_inits();
+    int64_t done = 0;
+    if (!write_output(o.y4m, [&](FILE *f) { return write_y4m(f, o, total, &done); })) {
+        if (interrupted())
+            return interrupted_exit(done, total);
+        fatal("cannot write the video stream " + o.y4m + ": " + std::strerror(errno));
+    }
+    if (o.y4m != "-")
+        std::fprintf(stderr, "%lld frames in %s\n", static_cast<long long>(total), o.y4m.c_str());
+    return 0;
+}
+
+// The folder of a path, for the temporary sound file beside a video.
+std::string folder_of(const std::string &path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool on_path(const std::string &program)
+{
+    const char *path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t colon = dirs.find(':', start);
+        if (colon == std::string::npos)
+            colon = dirs.size();
+        const std::string dir = dirs.substr(start, colon - start);
+        if (access(((dir.empty() ? "." : dir) + "/" + program).c_str(), X_OK) == 0)
+            return true;
+        start = colon + 1;
+    }
+    return false;
+}
+
+int capture_video(const Options &o, int64_t total, bool have_song)
+{
+    const std::string part = o.video + ".part-" + std::to_string(getpid()) + ".mp4";
+    const std::string wav = folder_of(o.video) + "/.quillmoss-capture-" + std::to_string(getpid()) + ".wav";
+    std::string why;
+    if (have_song && !render_song_wav(MODULE_FILE, o.from, o.to, wav, &why)) {
+        if (interrupted())
+            return interrupted_exit(0, total);
+        fatal("cannot make the sound: " + why);
+    }
+    auto clean = [&] {
+        std::remove(part.c_str());
+        std::remove(wav.c_str());
+    };
+
+    std::vector<std::string> args = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
+                                     "-f", "yuv4mpegpipe", "-i", "pipe:0"};
+    if (have_song)
+        args.insert(args.end(), {"-i", wav});
+    args.insert(args.end(), {"-c:v", "libx264", "-preset", o.preset, "-crf", "18", "-pix_fmt", "yuv420p"});
+    if (have_song)
+        args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
+    args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4", part});
+    std::vector<char *> argv;
+    for (auto &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0)
+        fatal(std::string("cannot make a pipe: ") + std::strerror(errno));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], STDIN_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
+    pid_t child;
+    const int spawned = posix_spawnp(&child, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe_fds[0]);
+    if (spawned != 0) {
+        clean();
+        fatal(std::string("cannot start ffmpeg: ") + std::strerror(spawned));
+    }
+    FILE *to_ffmpeg = fdopen(pipe_fds[1], "wb");
+    run_scene_inits();
+    int64_t done = 0;
+    bool sent = to_ffmpeg && write_y4m(to_ffmpeg, o, total, &done);
+    const int send_error = errno;
+    if (to_ffmpeg)
+        sent = std::fclose(to_ffmpeg) == 0 && sent;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const bool ffmpeg_ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (interrupted()) {
+        clean();
+        return interrupted_exit(done, total);
+    }
+    if (!sent || !ffmpeg_ok) {
+        clean();
+        if (!ffmpeg_ok)
+            fatal("ffmpeg failed (" + std::string(WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
+                                                                    : "killed") +
+                  "); nothing was written to " + o.video);
+        fatal(std::string("cannot send frames to ffmpeg: ") + std::strerror(send_error));
+    }
+    std::remove(wav.c_str());
+    if (std::rename(part.c_str(), o.video.c_str()) != 0) {
+        const int error = errno;
+        clean();
+        fatal("cannot write " + o.video + ": " + std::strerror(error));
+    }
+    std::fprintf(stderr, "%lld frames%s in %s\n", static_cast<long long>(total), have_song ? " and their sound" : "",
+                 o.video.c_str());
+    return 0;
+}
+
+// PNG files: the frames are drawn here, in order (the trails carry state
+// from one call to the next), and encoded by `threads` workers. A bounded
+// queue keeps the drawing at most a few frames ahead.
+struct PngQueue {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::pair<int64_t, Frame>> frames;
+    bool closed = false;
+    int64_t written = 0;
+    std::string error;
+};
+
+void png_worker(PngQueue *q, const Options *o)
+{
+    std::vector<uint8_t> grey;
+    char name[64];
+    for (;;) {
+        std::unique_lock<std::mutex> hold(q->lock);
+        q->changed.wait(hold, [&] { return !q->frames.empty() || q->closed; });
+        if (q->frames.empty())
+            return;
+        const auto [n, frame] = q->frames.front();
+        q->frames.pop_front();
+        q->changed.notify_all();
+        hold.unlock();
+
+        grey_image(&frame, o->scale, grey);
+        std::snprintf(name, sizeof name, "/frame-%05lld.png", static_cast<long long>(n));
+        const bool ok = write_grey_png(o->output + name, grey.data(), SCREEN_WIDTH * o->scale,
+                                       SCREEN_HEIGHT * o->scale);
+        const int error = errno;
+        hold.lock();
+        if (ok)
+            q->written++;
+        else if (q->error.empty())
+            q->error = "cannot write " + o->output + name + ": " + std::strerror(error);
+        q->changed.notify_all();
+    }
+}
+
+int capture_pngs(const Options &o, int64_t total, bool have_song)
+{
+    const bool made = make_folder(o.output);
+    // One capture per folder at a time: a second one fails at once.
+    const int dir_fd = open(o.output.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir_fd < 0 || flock(dir_fd, LOCK_EX | LOCK_NB) != 0)
+        fatal("another capture is writing into " + o.output + "; wait for it or choose another folder");
+    auto give_up = [&](const std::string &why, int code) {
+        if (made)
+            rmdir(o.output.c_str());  // only if nothing was written into it
+        if (code == 130)
+            return interrupted_exit(0, total);
+        fatal(why);
+    };
+
+    std::string why;
+    if (!o.audio.empty() && !render_song_wav(MODULE_FILE, o.from, o.to, o.audio, &why))
+        return give_up("--audio: " + why, interrupted() ? 130 : 1);
+    (void)have_song;
+
+    run_scene_inits();
+    Progress progress(total);
+    PngQueue q;
+    const int threads = o.threads ? o.threads : std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; i++)
+        workers.emplace_back(png_worker, &q, &o);
+    int64_t drawn = 0;
+    for (int64_t n = 0; n < total && !interrupted(); n++) {
+        timeline_draw(static_cast<int32_t>(frame_time(o, n)));
+        std::unique_lock<std::mutex> hold(q.lock);
+        q.changed.wait(hold, [&] { return q.frames.size() < static_cast<size_t>(2 * threads) || !q.error.empty(); });
+        if (!q.error.empty())
+            break;
+        q.frames.emplace_back(n, *offscreen_last_frame());
+        q.changed.notify_all();
+        drawn = n + 1;
+        const int64_t written = q.written;
+        hold.unlock();
+        progress.update(written);
+    }
+    {
+        std::lock_guard<std::mutex> hold(q.lock);
+        q.closed = true;
+        if (interrupted())
+            q.frames.clear();  // the frames not yet begun are dropped
+        q.changed.notify_all();
+    }
+    for (auto &w : workers)
+        w.join();
+    (void)drawn;
+    close(dir_fd);
+    if (!q.error.empty())
+        fatal(q.error);
+    if (interrupted()) {
+        if (q.written == 0 && made)
+            rmdir(o.output.c_str());
+        return interrupted_exit(q.written, total);
+    }
+    progress.update(total, true);
+
+    std::fprintf(stderr, "%lld frames in %s (%d fps, %d..%d ms)%s%s\n", static_cast<long long>(total),
+                 o.output.c_str(), o.fps, o.from, o.to, o.audio.empty() ? "" : ", sound in ", o.audio.c_str());
+    std::printf("ffmpeg -framerate %d -i '%s/frame-%%05d.png'%s%s%s -c:v libx264 -pix_fmt yuv420p%s "
+                "quillmoss.mp4\n",
+                o.fps, o.output.c_str(), o.audio.empty() ? "" : " -i '", o.audio.c_str(),
+                o.audio.empty() ? "" : "'", o.audio.empty() ? "" : " -c:a aac -b:a 192k");
+    return 0;
+}
+
 int capture_sequence(Options o)
 {
     std::string why;
@@ -228,35 +620,41 @@ int capture_sequence(Options o)
     }
     if (!o.audio.empty() && !have_song)
         fatal(std::string("--audio: cannot read ") + MODULE_FILE + " in the working folder");
-
-    make_folder(o.output);
-    if (!o.audio.empty() && !render_song_wav(MODULE_FILE, o.from, o.to, o.audio, &why))
-        fatal("--audio: " + why);
-
-    // Count the frames: times from + floor(n * 1000 / fps) below `to`.
-    int64_t total = 0;
-    while (frame_time(o, total) < o.to)
-        total++;
-
-    run_scene_inits();
-    Progress progress(total);
-    char name[64];
-    for (int64_t n = 0; n < total; n++) {
-        timeline_draw(static_cast<int32_t>(frame_time(o, n)));
-        std::snprintf(name, sizeof name, "/frame-%05lld.png", static_cast<long long>(n));
-        if (!write_png(o.output + name, offscreen_last_frame(), o.scale))
-            fatal("cannot write " + o.output + name + ": " + std::strerror(errno));
-        progress.update(n + 1, n + 1 == total);
+    if (!o.video.empty()) {
+        if (!on_path("ffmpeg"))
+            fatal("--video needs ffmpeg, which is not on PATH; install it (Debian: sudo apt-get install ffmpeg)");
+        if (is_stream_output(o.video))
+            usage_error("--video writes an MP4 file, which ffmpeg must be able to seek in: use --y4m for "
+                        "streams and devices");
     }
 
-    std::fprintf(stderr, "%lld frames in %s (%d fps, %d..%d ms)%s%s\n", static_cast<long long>(total),
-                 o.output.c_str(), o.fps, o.from, o.to, o.audio.empty() ? "" : ", sound in ",
-                 o.audio.c_str());
-    std::printf("ffmpeg -framerate %d -i '%s/frame-%%05d.png'%s%s%s -c:v libx264 -pix_fmt yuv420p%s "
-                "quillmoss.mp4\n",
-                o.fps, o.output.c_str(), o.audio.empty() ? "" : " -i '", o.audio.c_str(),
-                o.audio.empty() ? "" : "'", o.audio.empty() ? "" : " -c:a aac -b:a 192k");
-    return 0;
+    const long long pixels = static_cast<long long>(FRAME_SIZE) * o.scale * o.scale;
+    Plan plan;
+    plan.frames = frame_count(o);
+    if (!o.y4m.empty()) {
+        plan.bytes = static_cast<long long>(y4m_header(o).size()) + plan.frames * (6 + pixels);
+        plan.where = o.y4m;
+        check_plan(o, plan, ("a YUV4MPEG2 stream to " + o.y4m).c_str());
+    } else if (!o.video.empty()) {
+        // The sound waits beside the video while ffmpeg runs; x264 makes the
+        // frames some fifty times smaller than their raw size, or better.
+        plan.bytes = (have_song ? wav_bytes(o) : 0) + plan.frames * pixels / 50;
+        plan.where = folder_of(o.video);
+        check_plan(o, plan, ("an MP4 video in " + o.video).c_str());
+    } else {
+        // PNG at the fastest level: about 3 kB a frame at scale 1, growing
+        // with the scale (measured over the whole show).
+        plan.bytes = plan.frames * std::max(3000LL * o.scale, 1100LL * o.scale * o.scale) +
+                     (o.audio.empty() ? 0 : wav_bytes(o));
+        plan.where = o.output;
+        check_plan(o, plan, ("PNG files in " + o.output + "/").c_str());
+    }
+
+    if (!o.y4m.empty())
+        return capture_y4m(o, plan.frames);
+    if (!o.video.empty())
+        return capture_video(o, plan.frames, have_song);
+    return capture_pngs(o, plan.frames, have_song);
 }
 
 // ------------------------------------------------------------ contact sheet
@@ -294,6 +692,7 @@ int capture_sheet(const Options &o)
 int main(int argc, char *argv[])
 {
     const Options o = parse(argc, argv);
+    catch_interrupts();
     if (!o.sheet.empty())
         return capture_sheet(o);
     if (o.at_given)

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/atomic_file.h"
+#include "tools/output_file.h"
 
 namespace {
 
@@ -522,7 +522,7 @@ int main(int argc, char *argv[])
     }
 
     const std::vector<uint8_t> mod = build_module(orders);
-    if (!write_file_atomically(path, [&](FILE *f) { return std::fwrite(mod.data(), 1, mod.size(), f) == mod.size(); })) {
+    if (!write_output(path, [&](FILE *f) { return std::fwrite(mod.data(), 1, mod.size(), f) == mod.size(); })) {
         std::perror(path);
         return 1;
     }

@@ -8,11 +8,21 @@
 #pragma once
 #include "gfx/frame.h"
 
+// How big the picture is. The defaults give the show's own window: 160 x 128,
+// one screen pixel per frame pixel.
+struct DisplayOptions {
+    int scale = 1;        // 1..MAX_WINDOW_SCALE; SCALE_AUTO: the largest that fits in half the screen's height
+    bool fullscreen = false;  // the desktop's size, the largest scale that fits, centred on black
+};
+constexpr int SCALE_AUTO = 0;
+constexpr int MAX_WINDOW_SCALE = 8;
+
 // 0 on success; 1 when the video mode could not be set (the message has been
 // printed and the video layer closed: present_frame must not be called).
-int init_display();
+int init_display(const DisplayOptions &options = DisplayOptions{});
 
-// Shows the frame: one 20480-byte copy into the screen, then a flip.
+// Shows the frame. At scale 1 in a window: one 20480-byte copy into the
+// screen, then a flip; otherwise each pixel becomes a block of the scale.
 void present_frame(const Frame *frame);
 
 // 1 when "m" or "," was pressed since the last call; every other event is

@@ -12,7 +12,7 @@ int quit_pending;
 
 }  // namespace
 
-int init_display()
+int init_display(const DisplayOptions &)
 {
     return 0;
 }

@@ -1,15 +1,25 @@
 // The show's window: 160 x 128 x 8 bits on SDL 1.2, a palette of four greys
-// repeated 64 times so that byte v shows grey v mod 4.
+// repeated 64 times so that byte v shows grey v mod 4. Bigger pictures
+// (--scale, --fullscreen) blow each pixel up to a block of the same byte, so
+// the palette still does all the colouring.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "data/ball_image.h"
+#include "gfx/scale.h"
 #include "shell/display.h"
 
 namespace {
 
+constexpr int BLACK = 3;
+constexpr int ICON_SIZE = 32;  // the 16 x 16 ball, doubled
+
 SDL_Surface *screen;
+int scale = 1;
+int left, top;  // where the picture starts on the surface (fullscreen)
 
 const SDL_Color GREY_LEVELS[4] = {
     {255, 255, 255, 0},
@@ -18,33 +28,91 @@ const SDL_Color GREY_LEVELS[4] = {
     {0, 0, 0, 0},
 };
 
+void fill_palette(SDL_Color palette[256])
+{
+    for (int n = 0; n < 256; n += 4)
+        for (int k = 0; k < 4; k++)
+            palette[n + k] = GREY_LEVELS[k];
+}
+
+// The window's title and icon (the shaded ball); set before the video mode,
+// as SDL 1.2 asks. Byte 0 (the ball's white surround) is made transparent.
+void set_title_and_icon()
+{
+    SDL_WM_SetCaption("Quillmoss", "Quillmoss");
+    SDL_Surface *icon = SDL_CreateRGBSurface(SDL_SWSURFACE, ICON_SIZE, ICON_SIZE, 8, 0, 0, 0, 0);
+    if (!icon)
+        return;
+    SDL_Color palette[256];
+    fill_palette(palette);
+    SDL_SetColors(icon, palette, 0, 256);
+    SDL_LockSurface(icon);
+    uint8_t *pixels = static_cast<uint8_t *>(icon->pixels);
+    for (int y = 0; y < ICON_SIZE; y++)
+        for (int x = 0; x < ICON_SIZE; x++)
+            pixels[y * icon->pitch + x] = ball_texture[y / 2 * 16 + x / 2];
+    SDL_UnlockSurface(icon);
+    SDL_SetColorKey(icon, SDL_SRCCOLORKEY, 0);
+    SDL_WM_SetIcon(icon, nullptr);
+    SDL_FreeSurface(icon);
+}
+
+// The largest scale whose picture fits in width x height, from 1 to MAX_WINDOW_SCALE.
+int fitting_scale(int width, int height)
+{
+    return std::clamp(std::min(width / SCREEN_WIDTH, height / SCREEN_HEIGHT), 1, MAX_WINDOW_SCALE);
+}
+
 }  // namespace
 
-int init_display()
+int init_display(const DisplayOptions &options)
 {
     SDL_Init(SDL_INIT_VIDEO);
-    screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 8, 0);
+    // The desktop's size, read before any mode is set.
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    const int desktop_w = info ? info->current_w : 0, desktop_h = info ? info->current_h : 0;
+
+    int width, height;
+    Uint32 flags = 0;
+    if (options.fullscreen && desktop_w > 0 && desktop_h > 0) {
+        scale = fitting_scale(desktop_w, desktop_h);
+        width = desktop_w, height = desktop_h;
+        flags = SDL_FULLSCREEN;
+    } else {
+        scale = options.scale == SCALE_AUTO ? fitting_scale(desktop_w, desktop_h / 2) : options.scale;
+        width = SCREEN_WIDTH * scale, height = SCREEN_HEIGHT * scale;
+    }
+    left = (width - SCREEN_WIDTH * scale) / 2;
+    top = (height - SCREEN_HEIGHT * scale) / 2;
+
+    if (info)  // SDL's video layer is up: it can take a title and an icon
+        set_title_and_icon();
+    screen = SDL_SetVideoMode(width, height, 8, flags);
     if (!screen) {
         SDL_Quit();
-        std::printf("Could not set 160x128x8 video mode: %s\n", SDL_GetError());
+        std::printf("Could not set %dx%dx8 video mode: %s\n", width, height, SDL_GetError());
         return 1;
     }
 
     SDL_Color palette[256];
-    for (int n = 0; n < 256; n += 4)
-        for (int k = 0; k < 4; k++)
-            palette[n + k] = GREY_LEVELS[k];
+    fill_palette(palette);
     SDL_SetColors(screen, palette, 0, 256);
     SDL_ShowCursor(SDL_DISABLE);
+    if (flags & SDL_FULLSCREEN)
+        SDL_FillRect(screen, nullptr, BLACK);
     return 0;
 }
 
 void present_frame(const Frame *frame)
 {
-    // The surface's pitch is 160 for this width and depth, so the frame goes
-    // over in one piece.
     SDL_LockSurface(screen);
-    std::memcpy(screen->pixels, frame->pixels, FRAME_SIZE);
+    if (scale == 1 && screen->pitch == SCREEN_WIDTH) {
+        // The show's own window: the frame goes over in one piece.
+        std::memcpy(screen->pixels, frame->pixels, FRAME_SIZE);
+    } else {
+        uint8_t *pixels = static_cast<uint8_t *>(screen->pixels);
+        scale_frame(frame, pixels + top * screen->pitch + left, screen->pitch, scale);
+    }
     SDL_UnlockSurface(screen);
     SDL_Flip(screen);
 }

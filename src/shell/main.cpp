@@ -11,18 +11,19 @@
 
 #include "shell/display.h"
 #include "shell/music.h"
+#include "shell/options.h"
 #include "shell/timeline.h"
 
 int main(int argc, char *argv[])
 {
-    (void)argc;
-    (void)argv;
+    // Options only make the picture bigger; bad ones end here, before any window.
+    const DisplayOptions options = parse_options(argc, argv);
 
     std::printf("*** Loading... ***\n");
     std::fflush(stdout);
     run_scene_inits();
 
-    if (init_display() != 0) {
+    if (init_display(options) != 0) {
         // No screen surface exists, so no frame can be shown: stop here and
         // let the caller see the failure.
         return 1;
