@@ -104,6 +104,15 @@ start=$(date +%s)
 kill -KILL $bg; wait $bg 2>/dev/null; bg=
 echo "ok: a second capture into the same folder fails at once"
 
+# A FIFO at the module path: no wait on it, the reason, status 1.
+mv Quillmoss.app/Contents/Resources/fif.mod song.mod
+mkfifo Quillmoss.app/Contents/Resources/fif.mod
+timeout -k 1 10 "$CAPTURE" "${short[@]}" --audio s.wav -o d >out 2>err
+status=$?
+[ "$status" = 1 ] && grep -q 'is a FIFO' err || fail "a FIFO module: status $status: $(cat err)"
+rm Quillmoss.app/Contents/Resources/fif.mod; mv song.mod Quillmoss.app/Contents/Resources/fif.mod
+echo "ok: a FIFO at the module path: the reason and status 1, no wait"
+
 # Work that cannot fit is refused with the figures before anything starts.
 for args in "--to 2147483647 -o huge" "--from -2147483648 --to 2147483647 --fps 1000 -o huge" \
             "--from -2147483648 --to 2147483647 --fps 1000 --y4m huge.y4m"; do

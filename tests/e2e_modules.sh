@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The module file is the show's only input. Whatever lies at its path —
-# nothing, an empty file, a folder, an unreadable file, random bytes, a real
-# module cut short at many lengths, a huge file — the show prints libmikmod's
-# reason when it cannot load it, runs, and ends on "m" with status 0.
+# nothing, an empty file, a folder, a FIFO, an unreadable file, random bytes,
+# a real module cut short at many lengths, a huge file — the show prints the
+# reason when it cannot load it, runs, and ends on "m" with status 0. Each
+# case says whether the file must be refused or must load and play.
 set -u
 SHOW=$1 COMPOSE=$2
 . "$(dirname "$0")/lib.sh"
@@ -24,7 +25,7 @@ random_bytes() {  # count
 }
 
 tried=0 loaded=0 refused=0
-run_case() {  # name, must_refuse (1/0), [runner prefix...]
+run_case() {  # name, refuse|load
     local name=$1 must=$2; shift 2
     start_show "$work" SDL_AUDIODRIVER=dummy HOME="$work" "$@"
     sleep 1
@@ -34,35 +35,46 @@ run_case() {  # name, must_refuse (1/0), [runner prefix...]
     [ "$status" = 0 ] || fail "$name: status $status: $(cat "$work/err")"
     tried=$((tried + 1))
     if grep -q '^Warning: Could not load module (.\+)$' "$work/err"; then
+        [ "$must" = refuse ] || fail "$name: refused: $(cat "$work/err")"
         refused=$((refused + 1))
         echo "ok: $name: $(grep Warning "$work/err")"
     else
-        [ "$must" = 1 ] && fail "$name: no load warning: $(cat "$work/err")"
+        [ "$must" = load ] || fail "$name: no load warning: $(cat "$work/err")"
+        [ -s "$work/err" ] && fail "$name: warnings while playing: $(cat "$work/err")"
         loaded=$((loaded + 1))
         echo "ok: $name: loaded and played"
     fi
 }
 
-rm -f "$mod"; run_case "missing" 1
-: >"$mod"; run_case "empty" 1
-rm "$mod"; mkdir "$mod"; run_case "a folder" 1; rmdir "$mod"
+rm -f "$mod"; run_case "missing" refuse
+: >"$mod"; run_case "empty" refuse
+rm "$mod"; mkdir "$mod"; run_case "a folder" refuse; rmdir "$mod"
+# A FIFO with no writer, and one whose writer sends a few bytes and stalls:
+# the show must not wait on either.
+mkfifo "$mod"; run_case "a FIFO with no writer" refuse
+{ head -c 100 "$work/song.mod"; sleep 30; } >"$mod" & writer=$!
+run_case "a FIFO whose writer stalls" refuse
+kill $writer 2>/dev/null; rm -f "$mod"
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
     cp "$work/song.mod" "$mod"; chmod 000 "$mod"; chmod -R a+rX "$work/Quillmoss.app"; chmod 000 "$mod"
-    RUNNER="setpriv --reuid=65534 --regid=65534 --clear-groups" run_case "unreadable (as nobody)" 1
+    RUNNER="setpriv --reuid=65534 --regid=65534 --clear-groups" run_case "unreadable (as nobody)" refuse
     chmod 644 "$mod"
 else
-    cp "$work/song.mod" "$mod"; chmod 000 "$mod"; run_case "unreadable" 1; chmod 644 "$mod"
+    cp "$work/song.mod" "$mod"; chmod 000 "$mod"; run_case "unreadable" refuse; chmod 644 "$mod"
 fi
-random_bytes 3000 7 >"$mod"; run_case "random bytes" 1
+random_bytes 3000 7 >"$mod"; run_case "random bytes" refuse
 # Random bytes behind a real header, so the ProTracker loader reads them.
-{ head -c 1084 "$work/song.mod"; random_bytes 3000 11; } >"$mod"; run_case "real header, random patterns" 0
+{ head -c 1084 "$work/song.mod"; random_bytes 3000 11; } >"$mod"; run_case "real header, random patterns" refuse
 { head -c 950 "$work/song.mod"; random_bytes 130 13; printf 'M.K.'; random_bytes 2000 17; } >"$mod"
-run_case "random order table" 0
-for len in 1 20 600 951 1083 1084 1085 2108 5000 $((size / 2)) $((size - 1)); do
+run_case "random order table" refuse
+for len in 1 20 600 951 1083 1084 1085 2108 5000 $((size / 2)); do
     head -c "$len" "$work/song.mod" >"$mod"
-    run_case "cut to $len of $size bytes" 0
+    run_case "cut to $len of $size bytes" refuse
 done
-rm -f "$mod"; truncate -s 2G "$mod"; run_case "2 GiB of zeros" 1
-cp "$work/song.mod" "$mod"; truncate -s 1G "$mod"; run_case "the song padded to 1 GiB" 0
+# One byte short: the last sample is one byte shorter, and libmikmod plays it.
+head -c $((size - 1)) "$work/song.mod" >"$mod"; run_case "cut to $((size - 1)) of $size bytes" load
+rm -f "$mod"; truncate -s 2G "$mod"; run_case "2 GiB of zeros" refuse
+cp "$work/song.mod" "$mod"; truncate -s 1G "$mod"; run_case "the song padded to 1 GiB" load
 rm -f "$mod"
+[ "$refused" = 20 ] && [ "$loaded" = 2 ] || fail "$refused refused and $loaded loaded, not 20 and 2"
 echo "ok: $tried inputs: $refused refused with a warning, $loaded loaded; no crash, every run ended on 'm' with status 0"

@@ -36,10 +36,18 @@ for key in m comma; do
     pass "'$key' ends the show with status 0 in $took s"
 done
 
-# No reachable display: SDL must not fall back to a text-mode driver here.
-( cd "$work" && SDL_VIDEODRIVER=x11 DISPLAY=:59999 timeout -k 1 10 "$SHOW" >"$work/out" 2>"$work/err" )
-status=$?
-[ "$status" = 1 ] || fail "status $status without a display"
-grep -q '^Could not set 160x128x8 video mode: ' "$work/out" || fail "no video-mode message on stdout: $(cat "$work/out")"
-grep -q 'Warning' "$work/err" && fail "music was set up after the display failed"
-pass "no display: message on stdout, status 1"
+# No display, in the default environment (no SDL_VIDEODRIVER): the
+# video-mode message with the reason and status 1 at once, never a text-mode
+# fallback writing terminal codes; and no music set up.
+for display in unset :59999; do
+    if [ "$display" = unset ]; then dsp=(-u DISPLAY); else dsp=(DISPLAY=$display); fi
+    t0=$(date +%s.%N)
+    ( cd "$work" && env -u SDL_VIDEODRIVER "${dsp[@]}" TERM=xterm timeout -k 1 10 "$SHOW" >"$work/out" 2>"$work/err" )
+    status=$? took=$(echo "$(date +%s.%N) - $t0" | bc)
+    [ "$status" = 1 ] || fail "DISPLAY $display: status $status"
+    grep -q '^Could not set 160x128x8 video mode: ..' "$work/out" || fail "DISPLAY $display: no video-mode message: $(head -c 300 "$work/out")"
+    [ "$(stat -c %s "$work/out")" -lt 300 ] || fail "DISPLAY $display: $(stat -c %s "$work/out") bytes on stdout"
+    [ "$(echo "$took < 5" | bc)" = 1 ] || fail "DISPLAY $display: took $took s"
+    grep -q 'Warning' "$work/err" && fail "DISPLAY $display: music was set up after the display failed"
+    pass "DISPLAY $display: '$(tail -n1 "$work/out")', status 1 in $took s"
+done

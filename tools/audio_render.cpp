@@ -1,6 +1,7 @@
 #include "audio_render.h"
 
 #include "output_file.h"
+#include "shell/music.h"
 
 #include <mikmod.h>
 
@@ -38,9 +39,10 @@ MODULE *load(const char *path, std::string *error)
         }
         mikmod_ready = true;
     }
-    MODULE *m = Player_Load(path, 64, 0);
+    const char *why = "";
+    MODULE *m = load_module_file(path, &why);
     if (!m)
-        *error = std::string(path) + ": " + MikMod_strerror(MikMod_errno);
+        *error = std::string(path) + ": " + why;
     return m;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "data/ball_image.h"
@@ -63,10 +64,34 @@ int fitting_scale(int width, int height)
     return std::clamp(std::min(width / SCREEN_WIDTH, height / SCREEN_HEIGHT), 1, MAX_WINDOW_SCALE);
 }
 
+// Classic SDL 1.2, left to itself, falls back from X11 to text-mode drivers
+// (aalib, caca) when there is no display: the show then floods the terminal
+// with escape codes and its keys are out of reach. Unless the user names a
+// driver in SDL_VIDEODRIVER, it gets X11 or nothing; an empty result means
+// go ahead, anything else is why there is no display. sdl12-compat (which
+// reports versions from 1.2.50 on) sits on SDL2, which has no text modes and
+// picks Wayland or X11 itself.
+const char *choose_video_driver()
+{
+    if (std::getenv("SDL_VIDEODRIVER") || SDL_Linked_Version()->patch >= 50)
+        return "";
+    const char *display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return "no graphical display (DISPLAY is not set)";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    return "";
+}
+
 }  // namespace
 
 int init_display(const DisplayOptions &options)
 {
+    const char *no_display = choose_video_driver();
+    if (*no_display) {
+        std::printf("Could not set %dx%dx8 video mode: %s\n", SCREEN_WIDTH * std::max(options.scale, 1),
+                    SCREEN_HEIGHT * std::max(options.scale, 1), no_display);
+        return 1;
+    }
     SDL_Init(SDL_INIT_VIDEO);
     // The desktop's size, read before any mode is set.
     const SDL_VideoInfo *info = SDL_GetVideoInfo();

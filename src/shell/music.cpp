@@ -1,5 +1,9 @@
 #include "shell/music.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -60,6 +64,35 @@ void feed(MODULE *module, Clock::time_point start)
 
 }  // namespace
 
+MODULE *load_module_file(const char *path, const char **why)
+{
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *why = MikMod_strerror(MMERR_OPENING_FILE);
+        return nullptr;
+    }
+    struct stat st = {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        *why = S_ISDIR(st.st_mode) ? "the module path is a folder, not a file"
+               : S_ISFIFO(st.st_mode) ? "the module path is a FIFO, not a file"
+                                      : "the module path is not a regular file";
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE *f = fdopen(fd, "rb");
+    if (!f) {
+        close(fd);
+        *why = MikMod_strerror(MMERR_OPENING_FILE);
+        return nullptr;
+    }
+    MODULE *module = Player_LoadFP(f, 64, 0);
+    std::fclose(f);
+    if (!module)
+        *why = MikMod_strerror(MikMod_errno);
+    return module;
+}
+
 void music_setup(MusicState *music)
 {
     MikMod_RegisterAllDrivers();
@@ -75,10 +108,10 @@ void music_setup(MusicState *music)
                      MikMod_strerror(MikMod_errno));
         return;
     }
-    music->module = Player_Load(MODULE_PATH, 64, 0);
+    const char *why = "";
+    music->module = load_module_file(MODULE_PATH, &why);
     if (!music->module)
-        std::fprintf(stderr, "Warning: Could not load module (%s)\n",
-                     MikMod_strerror(MikMod_errno));
+        std::fprintf(stderr, "Warning: Could not load module (%s)\n", why);
 }
 
 void music_start(MusicState *music)

@@ -19,6 +19,13 @@ struct MusicState {
     MODULE *module;   // the loaded song; null when loading failed
 };
 
+// Loads a module the safe way: the path is opened without blocking and only
+// a regular file is read (a FIFO at the path would otherwise hold the show
+// inside libmikmod before its loop, keys dead). Returns the module, or null
+// with *why set to the reason (libmikmod's own text when it refused the
+// file). libmikmod must have been initialised.
+MODULE *load_module_file(const char *path, const char **why);
+
 // Registers drivers and loaders, sets the mixer up, initialises libmikmod and
 // loads the module; prints the warning that fits a failure.
 void music_setup(MusicState *music);
