@@ -29,8 +29,13 @@ test: build sanitize tsan
 
 # Every unit test and a render of every millisecond of the show under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
+# Also builds Debian's libmikmod instrumented the same way, for the test of
+# the library's own faults (tests/libmikmod_faults.sh).
+MIKMOD_SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize=shift-base -fno-omit-frame-pointer -g -O1
 sanitize: deps
-	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOSS_SANITIZE=ON
+	scripts/build-libmikmod $(SANITIZE)/libmikmod gcc "$(MIKMOD_SANITIZE_FLAGS)"
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOSS_SANITIZE=ON \
+	    -DQUILLMOSS_MIKMOD_DIR=$(CURDIR)/$(SANITIZE)/libmikmod
 	cmake --build $(SANITIZE) -j$(JOBS)
 	cd $(SANITIZE) && ctest --output-on-failure -j$(JOBS) -L unit
 
@@ -53,16 +58,24 @@ bench: build
 	bench/report.sh $(BUILD)/quillmoss-bench
 
 # Fuzz the module-loading path for FUZZ_SECONDS, from a seed corpus of the
-# soundtrack and short songs by the composer. Not part of `make test`.
+# soundtrack, short songs by the composer and the crafted modules, against
+# Debian's libmikmod built with coverage and sanitizers, so that libFuzzer
+# sees inside it. Not part of `make test`.
+MIKMOD_FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=shift-base -g -O1
 fuzz: build
 	@scripts/install-deps fuzz
+	scripts/build-libmikmod $(FUZZ)/libmikmod clang "$(MIKMOD_FUZZ_FLAGS)"
 	mkdir -p $(FUZZ)/corpus $(FUZZ)/findings
 	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined tests/fuzz_module.cpp \
-	    $$(pkg-config --cflags --libs libmikmod) -o $(FUZZ)/fuzz_module
+	    -I$(FUZZ)/libmikmod/include $(FUZZ)/libmikmod/lib/libmikmod.a -lpthread -lm -o $(FUZZ)/fuzz_module
 	cp $(BUILD)/Quillmoss.app/Contents/Resources/fif.mod $(FUZZ)/corpus/song.mod
 	for n in 1 2 3; do $(BUILD)/compose --patterns $$n $(FUZZ)/corpus/short-$$n.mod; done
-	cd $(FUZZ) && ./fuzz_module -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
-	    -rss_limit_mb=4096 -artifact_prefix=findings/ corpus
+	python3 tests/fixtures/make_modules.py $(FUZZ)/corpus
+	# The library has known faults (README): go on past each crash, so that a
+	# run collects every distinct one in findings/.
+	cd $(FUZZ) && ./fuzz_module -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+	    -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
+	    -artifact_prefix=findings/ corpus
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE) $(TSAN) $(FUZZ)

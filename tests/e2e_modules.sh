@@ -75,6 +75,18 @@ done
 head -c $((size - 1)) "$work/song.mod" >"$mod"; run_case "cut to $((size - 1)) of $size bytes" load
 rm -f "$mod"; truncate -s 2G "$mod"; run_case "2 GiB of zeros" refuse
 cp "$work/song.mod" "$mod"; truncate -s 1G "$mod"; run_case "the song padded to 1 GiB" load
+# The crafted modules that reach libmikmod's own faults (tests/fixtures/,
+# README "Known limits"): the library as Debian ships it reads out of bounds
+# but does not crash, and the show plays them.
+fixtures="$(dirname "$0")/fixtures"
+# The jump past the end ends the song in its first row: the show ends with it.
+cp "$fixtures/jump_break.mod" "$mod"
+start_show "$work" SDL_AUDIODRIVER=dummy HOME="$work"
+wait_exit 5
+[ "$status" = 0 ] && [ ! -s "$work/err" ] || fail "jump past the end: status $status: $(cat "$work/err")"
+echo "ok: a jump past the end and a break (read past a heap buffer): the song ends at once, and the show with it, status 0"
+cp "$fixtures/mtm_finetune.mtm" "$mod"; run_case "an MTM finetune of 200 (read past a 16-entry table)" load
+cp "$fixtures/tiny.mod" "$mod"; run_case "a 59-byte header" refuse
 rm -f "$mod"
-[ "$refused" = 20 ] && [ "$loaded" = 2 ] || fail "$refused refused and $loaded loaded, not 20 and 2"
+[ "$refused" = 21 ] && [ "$loaded" = 3 ] || fail "$refused refused and $loaded loaded, not 21 and 3"
 echo "ok: $tried inputs: $refused refused with a warning, $loaded loaded; no crash, every run ended on 'm' with status 0"

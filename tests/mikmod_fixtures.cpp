@@ -1,0 +1,38 @@
+// mikmod_fixtures MODULE...: loads each module with libmikmod on its
+// no-sound output, at the show's mixer settings, and plays up to ten
+// seconds of it by driving the mixer by hand; prints "loaded" or
+// "refused: REASON" for each. Linked against an instrumented build of
+// Debian's libmikmod (scripts/build-libmikmod), so that AddressSanitizer and
+// UndefinedBehaviorSanitizer report what the library does wrong.
+#include <mikmod.h>
+
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char *argv[])
+{
+    MikMod_RegisterDriver(&drv_nos);
+    MikMod_RegisterAllLoaders();
+    md_mode |= DMODE_SOFT_MUSIC;
+    md_mixfreq = 22100;
+    if (MikMod_Init("")) {
+        std::fprintf(stderr, "MikMod_Init: %s\n", MikMod_strerror(MikMod_errno));
+        return 1;
+    }
+    std::vector<SBYTE> buffer(22100 / 10 * 4);
+    for (int i = 1; i < argc; i++) {
+        MODULE *m = Player_Load(argv[i], 64, 0);
+        if (!m) {
+            std::printf("%s: refused: %s\n", argv[i], MikMod_strerror(MikMod_errno));
+            continue;
+        }
+        Player_Start(m);
+        for (int k = 0; k < 100 && Player_Active(); k++)
+            VC_WriteBytes(buffer.data(), static_cast<ULONG>(buffer.size()));
+        Player_Stop();
+        Player_Free(m);
+        std::printf("%s: loaded\n", argv[i]);
+    }
+    MikMod_Exit();
+    return 0;
+}
