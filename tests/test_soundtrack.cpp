@@ -1,0 +1,190 @@
+// The built soundtrack against the show's timeline, read back from the
+// module file: every scene starts with a pattern, the song ends after the
+// credits, the birds call when their beaks open (data/beak_pattern.inc and
+// the dot scene's rule: step = floor(t * 64 / 3835) mod 64, for scene time t
+// from 15340), one-shots play at the rate they were made for, and no note
+// is cut dead.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "modfile.h"
+#include "shell/timeline.h"
+
+namespace {
+
+const uint8_t BEAK_PATTERN[64] = {
+#include "data/beak_pattern.inc"
+};
+
+constexpr int DOTS_ROW = 6;             // the dot scene in the timeline
+constexpr int32_t BIRDS_FROM_MS = 15340;  // scene time of the birds' half
+constexpr int32_t BIRDS_TO_MS = 30680;
+constexpr double C2_RATE = 8363.0;      // a sample's rate at period 428
+
+Module load()
+{
+    std::ifstream in(SOUNDTRACK_PATH, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Module m;
+    EXPECT_TRUE(read_mod(bytes, &m)) << SOUNDTRACK_PATH;
+    return m;
+}
+
+int sample_named(const Module &m, const char *name)
+{
+    for (size_t i = 0; i < m.samples.size(); i++)
+        if (m.samples[i].name.rfind(name, 0) == 0)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+bool beak_open_at(double scene_ms)
+{
+    const int64_t step = static_cast<int64_t>(std::floor(scene_ms)) * 64 / 3835;
+    return BEAK_PATTERN[step % 64] != 0;
+}
+
+struct Onset {
+    double ms;  // in show time
+    int period;
+};
+
+// Every start of sample `id`, with its note delay (EDx).
+std::vector<Onset> onsets(const Module &m, const ModTiming &t, int id)
+{
+    std::vector<Onset> out;
+    for (size_t k = 0; k < m.orders.size(); k++)
+        for (int r = 0; r < MOD_ROWS; r++)
+            for (int ch = 0; ch < MOD_CHANNELS; ch++) {
+                const ModCell &c = m.patterns[m.orders[k]].cells[r][ch];
+                if (c.sample != id || !c.period)
+                    continue;
+                const int delay = c.effect == 0xE && (c.param >> 4) == 0xD ? c.param & 15 : 0;
+                out.push_back({t.row_ms[k][r] + delay * 20.0, c.period});  // a tick is 20 ms at 125 BPM
+            }
+    return out;
+}
+
+TEST(Soundtrack, EveryScenePatternStartsWithItsScene)
+{
+    const Module m = load();
+    const ModTiming t = mod_timing(m);
+    for (int row = 0; row < TIMELINE_ROWS; row++) {
+        bool found = false;
+        for (const auto &rows : t.row_ms)
+            found = found || rows[0] == Timeline[row].start_ms;
+        EXPECT_TRUE(found) << "no pattern starts with scene " << row + 1 << " at " << Timeline[row].start_ms << " ms";
+    }
+    EXPECT_GT(t.end_ms, SHOW_END_MS) << "the song ends before the credits have gone";
+    EXPECT_LE(t.end_ms, 161600);
+    for (const ModPattern &p : m.patterns)
+        for (const auto &row : p.cells)
+            for (const ModCell &c : row)
+                EXPECT_TRUE(c.effect != 0xB && c.effect != 0xD) << "a jump or a break moves the song off its clock";
+}
+
+TEST(Soundtrack, BirdsCallWhenTheirBeaksOpen)
+{
+    const Module m = load();
+    const ModTiming t = mod_timing(m);
+    const int bird = sample_named(m, "bird");
+    ASSERT_NE(bird, 0);
+    const double scene = Timeline[DOTS_ROW].start_ms;
+    const std::vector<Onset> calls = onsets(m, t, bird);
+    const ModSample &s = m.samples[bird - 1];
+
+    // The openings: steps whose beaks are open after a shut step.
+    std::vector<std::pair<double, double>> open;  // scene times [opens, shuts)
+    for (int32_t ms = BIRDS_FROM_MS; ms < BIRDS_TO_MS; ms++) {
+        const bool now = beak_open_at(ms), before = beak_open_at(ms - 1);
+        if (now && !before)
+            open.push_back({static_cast<double>(ms), BIRDS_TO_MS});
+        if (!now && before && !open.empty())
+            open.back().second = ms;
+    }
+    ASSERT_EQ(open.size(), 32u);
+
+    double covered = 0, total = 0;
+    for (const auto &[opens, shuts] : open) {
+        bool heard = false;
+        for (const Onset &c : calls)
+            heard = heard || std::abs(c.ms - scene - opens) <= 25;
+        EXPECT_TRUE(heard) << "no call within 25 ms of the opening at scene time " << opens;
+        // How much of the opening a call sounds in.
+        for (double ms = opens; ms < shuts; ms += 1) {
+            bool sounding = false;
+            for (const Onset &c : calls) {
+                const double length = s.data.size() / (C2_RATE * 428 / c.period) * 1000;
+                sounding = sounding || (ms + scene >= c.ms && ms + scene < c.ms + length);
+            }
+            covered += sounding;
+        }
+        total += shuts - opens;
+    }
+    for (const Onset &c : calls) {
+        EXPECT_GE(c.ms - scene, BIRDS_FROM_MS);
+        EXPECT_TRUE(beak_open_at(c.ms - scene)) << "a call starts while the beaks are shut, at scene time "
+                                                << c.ms - scene;
+    }
+    EXPECT_GE(covered / total, 0.6) << "calls sound for " << covered << " of " << total << " ms of open beaks";
+    RecordProperty("bird_coverage_percent", static_cast<int>(100 * covered / total));
+}
+
+// The call's pitch, from its zero crossings in 10 ms windows where it is
+// loud, at each period it is played at: a bird's range, and below the
+// sample's own Nyquist limit.
+TEST(Soundtrack, BirdCallIsAWhistleInABirdsRange)
+{
+    const Module m = load();
+    const int bird = sample_named(m, "bird");
+    const ModSample &s = m.samples[bird - 1];
+    const int window = static_cast<int>(C2_RATE / 100);
+    int peak = 0;
+    for (int8_t v : s.data)
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+    for (const Onset &c : onsets(m, mod_timing(m), bird)) {
+        const double rate = C2_RATE * 428 / c.period;
+        for (size_t at = 0; at + window <= s.data.size(); at += window) {
+            int crossings = 0, loud = 0;
+            for (int i = 1; i < window; i++) {
+                crossings += (s.data[at + i - 1] < 0) != (s.data[at + i] < 0);
+                loud = std::max(loud, std::abs(static_cast<int>(s.data[at + i])));
+            }
+            if (loud < peak / 2)
+                continue;
+            const double hz = crossings / 2.0 / (window / rate);
+            EXPECT_GE(hz, 900) << "period " << c.period << " at sample " << at;
+            EXPECT_LE(hz, 2600) << "period " << c.period << " at sample " << at;
+            EXPECT_LT(hz, C2_RATE / 2 * 428 / c.period);
+        }
+    }
+}
+
+TEST(Soundtrack, OneShotsPlayAtTheirRateAndNothingIsCutDead)
+{
+    const Module m = load();
+    for (const char *name : {"kick", "snare", "closed hat", "open hat"}) {
+        const int id = sample_named(m, name);
+        ASSERT_NE(id, 0) << name;
+        for (const Onset &c : onsets(m, mod_timing(m), id))
+            EXPECT_EQ(c.period, 428) << name << " at " << c.ms << " ms";
+    }
+    for (size_t k = 0; k < m.patterns.size(); k++)
+        for (int r = 0; r < MOD_ROWS; r++)
+            for (int ch = 0; ch < MOD_CHANNELS; ch++) {
+                const ModCell &c = m.patterns[k].cells[r][ch];
+                EXPECT_FALSE(c.effect == 0xC && c.param == 0) << "a volume cut in pattern " << k << " row " << r;
+                EXPECT_FALSE(c.effect == 0xE && (c.param >> 4) == 0xC) << "a note cut in pattern " << k;
+            }
+    // One-shots end at zero, so that their end is silent.
+    for (const ModSample &s : m.samples) {
+        if (!s.data.empty() && s.loop_length == 0) {
+            EXPECT_LE(std::abs(static_cast<int>(s.data.back())), 1) << s.name;
+        }
+    }
+}
+
+}  // namespace

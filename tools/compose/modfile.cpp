@@ -1,0 +1,128 @@
+#include "modfile.h"
+
+#include <algorithm>
+
+namespace {
+
+void put16(std::vector<uint8_t> &out, int v)
+{
+    out.push_back(static_cast<uint8_t>(v >> 8));
+    out.push_back(static_cast<uint8_t>(v & 255));
+}
+
+void put_text(std::vector<uint8_t> &out, const std::string &s, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        out.push_back(i < s.size() ? static_cast<uint8_t>(s[i]) : 0);
+}
+
+int get16(const std::vector<uint8_t> &b, size_t at)
+{
+    return b[at] << 8 | b[at + 1];
+}
+
+constexpr size_t HEADER = 20 + MOD_SAMPLES * 30 + 2 + 128 + 4;  // 1084
+
+}  // namespace
+
+std::vector<uint8_t> write_mod(const Module &m)
+{
+    std::vector<uint8_t> out;
+    put_text(out, m.title, 20);
+    for (int i = 0; i < MOD_SAMPLES; i++) {
+        static const ModSample none;
+        const ModSample &s = i < static_cast<int>(m.samples.size()) ? m.samples[i] : none;
+        put_text(out, s.name, 22);
+        put16(out, static_cast<int>(s.data.size() / 2));
+        out.push_back(0);  // finetune
+        out.push_back(static_cast<uint8_t>(s.volume));
+        put16(out, s.loop_start / 2);
+        put16(out, s.loop_length ? s.loop_length / 2 : 1);
+    }
+    out.push_back(static_cast<uint8_t>(m.orders.size()));
+    out.push_back(127);  // no restart: the song ends after its last order
+    for (int i = 0; i < 128; i++)
+        out.push_back(static_cast<uint8_t>(i < static_cast<int>(m.orders.size()) ? m.orders[i] : 0));
+    put_text(out, "M.K.", 4);
+    for (const ModPattern &p : m.patterns)
+        for (int r = 0; r < MOD_ROWS; r++)
+            for (int ch = 0; ch < MOD_CHANNELS; ch++) {
+                const ModCell &c = p.cells[r][ch];
+                out.push_back(static_cast<uint8_t>((c.sample & 0xF0) | (c.period >> 8)));
+                out.push_back(static_cast<uint8_t>(c.period & 0xFF));
+                out.push_back(static_cast<uint8_t>(((c.sample & 0x0F) << 4) | c.effect));
+                out.push_back(static_cast<uint8_t>(c.param));
+            }
+    // A one-shot sample's first word is what ProTracker repeats after it
+    // ends: silence.
+    for (const ModSample &s : m.samples)
+        for (size_t k = 0; k < s.data.size() / 2 * 2; k++)
+            out.push_back(static_cast<uint8_t>(k < 2 && s.loop_length == 0 ? 0 : s.data[k]));
+    return out;
+}
+
+bool read_mod(const std::vector<uint8_t> &b, Module *m)
+{
+    if (b.size() < HEADER || std::string(b.begin() + 1080, b.begin() + 1084) != "M.K.")
+        return false;
+    m->title.assign(b.begin(), b.begin() + 20);
+    m->samples.assign(MOD_SAMPLES, ModSample{});
+    std::vector<size_t> lengths(MOD_SAMPLES);
+    for (int i = 0; i < MOD_SAMPLES; i++) {
+        const size_t at = 20 + i * 30;
+        ModSample &s = m->samples[i];
+        s.name.assign(b.begin() + at, b.begin() + at + 22);
+        lengths[i] = get16(b, at + 22) * 2;
+        s.volume = b[at + 25];
+        s.loop_start = get16(b, at + 26) * 2;
+        const int loop = get16(b, at + 28) * 2;
+        s.loop_length = loop > 2 ? loop : 0;
+    }
+    const int count = b[950];
+    m->orders.assign(b.begin() + 952, b.begin() + 952 + count);
+    const int patterns = count ? *std::max_element(m->orders.begin(), m->orders.end()) + 1 : 0;
+    size_t at = HEADER;
+    if (b.size() < at + static_cast<size_t>(patterns) * 1024)
+        return false;
+    m->patterns.assign(patterns, ModPattern{});
+    for (ModPattern &p : m->patterns)
+        for (int r = 0; r < MOD_ROWS; r++)
+            for (int ch = 0; ch < MOD_CHANNELS; ch++, at += 4) {
+                ModCell &c = p.cells[r][ch];
+                c.sample = (b[at] & 0xF0) | (b[at + 2] >> 4);
+                c.period = (b[at] & 0x0F) << 8 | b[at + 1];
+                c.effect = b[at + 2] & 0x0F;
+                c.param = b[at + 3];
+            }
+    for (int i = 0; i < MOD_SAMPLES; i++) {
+        if (at + lengths[i] > b.size())
+            return false;
+        m->samples[i].data.assign(b.begin() + at, b.begin() + at + lengths[i]);
+        at += lengths[i];
+    }
+    return true;
+}
+
+ModTiming mod_timing(const Module &m)
+{
+    ModTiming t;
+    int speed = 6, tempo = 125;
+    double now = 0;
+    for (int order : m.orders) {
+        const ModPattern &p = m.patterns[order];
+        std::vector<double> rows;
+        for (int r = 0; r < MOD_ROWS; r++) {
+            rows.push_back(now);
+            // Speed and tempo set on a row count from that row on.
+            for (int ch = 0; ch < MOD_CHANNELS; ch++) {
+                const ModCell &c = p.cells[r][ch];
+                if (c.effect == 0xF && c.param > 0)
+                    (c.param < 32 ? speed : tempo) = c.param;
+            }
+            now += speed * 2500.0 / tempo;  // a tick lasts 2.5 / tempo seconds
+        }
+        t.row_ms.push_back(rows);
+    }
+    t.end_ms = now;
+    return t;
+}

@@ -1,0 +1,52 @@
+// The ProTracker "M.K." module format, both ways: the composer writes the
+// soundtrack with it and the timing test reads the built file back with it.
+// A 4-channel module: a 20-byte title, 31 sample headers, the order list,
+// "M.K.", 64-row patterns of four 4-byte cells, then the sample data.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int MOD_ROWS = 64;
+constexpr int MOD_CHANNELS = 4;
+constexpr int MOD_SAMPLES = 31;
+
+struct ModCell {
+    int sample = 0, period = 0, effect = 0, param = 0;
+};
+
+struct ModPattern {
+    ModCell cells[MOD_ROWS][MOD_CHANNELS];
+};
+
+struct ModSample {
+    std::string name;
+    std::vector<int8_t> data;  // an even number of bytes
+    int volume = 0;            // 0..64
+    int loop_start = 0;        // in bytes
+    int loop_length = 0;       // in bytes; 0: plays once
+};
+
+struct Module {
+    std::string title;
+    std::vector<ModSample> samples;  // sample n (1..31) is samples[n - 1]
+    std::vector<int> orders;
+    std::vector<ModPattern> patterns;
+};
+
+std::vector<uint8_t> write_mod(const Module &m);
+
+// Parses a module written by write_mod (or any 4-channel M.K. file); false
+// when the bytes are not one.
+bool read_mod(const std::vector<uint8_t> &bytes, Module *m);
+
+// The play time of each order's start, in ms, and of the song's end, for a
+// module that changes speed (effect F below 32) and tempo (F from 32) and
+// breaks or jumps nowhere: what a player's clock reads at each row.
+// row_ms[k][r] is when row r of order k starts; the last entry of the
+// result is the end.
+struct ModTiming {
+    std::vector<std::vector<double>> row_ms;
+    double end_ms = 0;
+};
+ModTiming mod_timing(const Module &m);
