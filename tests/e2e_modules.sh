@@ -87,6 +87,10 @@ wait_exit 5
 echo "ok: a jump past the end and a break (read past a heap buffer): the song ends at once, and the show with it, status 0"
 cp "$fixtures/mtm_finetune.mtm" "$mod"; run_case "an MTM finetune of 200 (read past a 16-entry table)" load
 cp "$fixtures/tiny.mod" "$mod"; run_case "a 59-byte header" refuse
+# What the fuzzer found inside the library (tests/fixtures/found/).
+cp "$fixtures/found/pt_notes.mod" "$mod"; run_case "an order past the patterns (read past a heap buffer)" load
+cp "$fixtures/found/s404_readmem.bin" "$mod"; run_case "an S404 packing cut short (read past a heap buffer)" refuse
+cp "$fixtures/found/asy_index.bin" "$mod"; run_case "an ASYLUM note past its table" refuse
 rm -f "$mod"
-[ "$refused" = 21 ] && [ "$loaded" = 3 ] || fail "$refused refused and $loaded loaded, not 21 and 3"
+[ "$refused" = 23 ] && [ "$loaded" = 4 ] || fail "$refused refused and $loaded loaded, not 23 and 4"
 echo "ok: $tried inputs: $refused refused with a warning, $loaded loaded; no crash, every run ended on 'm' with status 0"

@@ -12,12 +12,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 "$FIXTURES/make_modules.py" "$work" || fail "make_modules.py"
 for f in "$work"/*; do cmp -s "$f" "$FIXTURES/$(basename "$f")" || fail "$(basename "$f") differs from its script"; done
+# (found/ holds what the fuzzer found, as it found it: see the README.)
 
 # fixture | what the sanitizers must say, in pieces split by ";"; "loads" or
 # "refused": no finding, and that outcome
 while IFS='|' read -r fixture want; do
+    # Names with a folder are the fuzzer's finds, kept as they were found.
+    case $fixture in */*) path="$FIXTURES/$fixture" ;; *) path="$work/$fixture" ;; esac
     ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-        "$PROBE" "$work/$fixture" >"$work/out" 2>"$work/err"
+        "$PROBE" "$path" >"$work/out" 2>"$work/err"
     status=$?
     if [ "$want" = loads ] || [ "$want" = refused ]; then
         outcome=loaded; [ "$want" = refused ] && outcome=refused
@@ -36,4 +39,7 @@ jump_break.mod|heap-buffer-overflow;in DoPTEffectD
 mtm_finetune.mtm|index 200 out of bounds for type 'UWORD [16]';in MTM_Load
 tiny.mod|refused
 clean.mod|loads
+found/pt_notes.mod|heap-buffer-overflow;in pt_Notes
+found/s404_readmem.bin|heap-buffer-overflow;in readmem16b
+found/asy_index.bin|out of bounds for type 'UWORD [96]';in ConvertNote
 CASES
