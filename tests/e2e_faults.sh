@@ -15,8 +15,10 @@ sleep 1
 kill -KILL "$server"; wait "$server" 2>/dev/null; server=
 wait_exit 5
 [ "$status" -lt 128 ] || fail "the show died of signal $((status - 128)) when the display went away"
-[ -s "$work/err" ] || [ "$status" = 0 ] || fail "status $status and no message"
-echo "ok: display gone: the show ended in $took s with status $status: $(grep -v '^ALSA' "$work/err" | tail -n 1)"
+# Xlib's own report, and its exit status 1.
+[ "$status" = 1 ] || fail "status $status when the display went away"
+grep -q 'X connection to :[0-9]* broken' "$work/err" || fail "no X connection message: $(grep -v '^ALSA' "$work/err")"
+echo "ok: display gone: the show ended in $took s with status 1: $(grep 'X connection' "$work/err")"
 
 # Leaks: a few seconds of the show in a window under valgrind, silent (no
 # module here), ended by "m". The scenes' tables and text bitmaps live for

@@ -40,7 +40,7 @@ done
 # video-mode message with the reason and status 1 at once, never a text-mode
 # fallback writing terminal codes; and no music set up.
 for display in unset :59999; do
-    if [ "$display" = unset ]; then dsp=(-u DISPLAY); else dsp=(DISPLAY=$display); fi
+    if [ "$display" = unset ]; then dsp=(-u DISPLAY -u WAYLAND_DISPLAY); else dsp=(DISPLAY=$display); fi
     t0=$(date +%s.%N)
     ( cd "$work" && env -u SDL_VIDEODRIVER "${dsp[@]}" TERM=xterm timeout -k 1 10 "$SHOW" >"$work/out" 2>"$work/err" )
     status=$? took=$(echo "$(date +%s.%N) - $t0" | bc)

@@ -1,5 +1,8 @@
 // Scenes 1 to 4: plasma, flower tunnel, bars, rotozoomer. Expected values
 // come from the arithmetic the effects are defined by, worked by hand.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <set>
 
 #include "data/ball_image.h"
@@ -83,6 +86,56 @@ TEST_F(Plasma, ExtremeLevelsAndFullCover)
                                       at(f, 2 * cx, 2 * cy + 1) << 16 | at(f, 2 * cx + 1, 2 * cy + 1) << 24;
                 ASSERT_TRUE(patterns.count(cell)) << "t " << t << " cell " << cx << "," << cy;
             }
+    }
+}
+
+// Whole frames against the plasma's arithmetic, worked out here: the sine
+// table from its definition, the 19 cells and the level map from their
+// rules (a ramp whose sum is its number, six second arrangements, runs of
+// the map), and the phases with floor shifts on products that are negative
+// for one sign of t or the other. At these times the title is off screen.
+TEST_F(Plasma, WholeFramesFollowTheArithmetic)
+{
+    int32_t sine[256];
+    for (int i = 0; i < 256; i++)
+        sine[i] = static_cast<int32_t>(std::sin(i * std::numbers::pi / 128) * 32767);
+    // Cells as {top-left, top-right, bottom-left, bottom-right}.
+    int cells[19][4] = {};
+    const int darken_order[4] = {3, 0, 2, 1};  // bottom-right, top-left, bottom-left, top-right
+    for (int n = 1; n <= 12; n++) {
+        std::copy(cells[n - 1], cells[n - 1] + 4, cells[n]);
+        cells[n][darken_order[(n - 1) % 4]]++;
+    }
+    const int extra[6][4] = {{1, 0, 2, 1}, {2, 1, 3, 2}, {1, 0, 0, 2}, {2, 0, 1, 2}, {2, 1, 1, 3}, {3, 1, 2, 3}};
+    for (int k = 0; k < 6; k++)
+        std::copy(extra[k], extra[k] + 4, cells[13 + k]);
+    // Map runs: {first index, last index, pattern at odd index, at even index}.
+    const int runs[13][4] = {{0, 19, 0, 0},      {20, 38, 1, 1},     {39, 58, 2, 2},     {59, 78, 3, 15},
+                             {79, 98, 4, 13},    {99, 118, 5, 16},   {119, 138, 6, 6},   {139, 157, 7, 17},
+                             {158, 177, 14, 8},  {178, 197, 18, 9},  {198, 216, 10, 10}, {217, 236, 11, 11},
+                             {237, 255, 12, 12}};
+    int map[256];
+    for (const auto &r : runs)
+        for (int i = r[0]; i <= r[1]; i++)
+            map[i] = i % 2 ? r[2] : r[3];
+
+    for (int32_t t : {0, 1, -1, -5000, -123457, 15339}) {
+        const int32_t cs = ((t * -10) >> 7) & 255, ds = ((t * 17) >> 7) & 255, js = ((t * 13) >> 7) & 255,
+                      ks = ((t * -23) >> 7) & 255, ls = (t >> 4) & 255;
+        const Frame f = render(plasma_draw, t);
+        int wrong = 0;
+        for (int cy = 0; cy < 64; cy++) {
+            const int32_t l = (ls + 2 * cy) & 255, j = (js + 5 * cy) & 255, k = (ks + 2 * cy) & 255;
+            const int32_t w = sine[l] >> 9;
+            for (int cx = 0; cx < 80; cx++) {
+                const int32_t c = (cs + w + 7 * cx) & 255, d = (ds + w + 3 * cx) & 255;
+                const int32_t v = sine[c] + sine[d] + sine[j] + sine[k];
+                const int *cell = cells[map[(v >> 10) + 128]];
+                wrong += at(f, 2 * cx, 2 * cy) != cell[0] || at(f, 2 * cx + 1, 2 * cy) != cell[1] ||
+                         at(f, 2 * cx, 2 * cy + 1) != cell[2] || at(f, 2 * cx + 1, 2 * cy + 1) != cell[3];
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "cells unlike the arithmetic at t = " << t;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "data/ball_image.h"
 #include "gfx/scale.h"
@@ -66,19 +67,26 @@ int fitting_scale(int width, int height)
 
 // Classic SDL 1.2, left to itself, falls back from X11 to text-mode drivers
 // (aalib, caca) when there is no display: the show then floods the terminal
-// with escape codes and its keys are out of reach. Unless the user names a
-// driver in SDL_VIDEODRIVER, it gets X11 or nothing; an empty result means
-// go ahead, anything else is why there is no display. sdl12-compat (which
-// reports versions from 1.2.50 on) sits on SDL2, which has no text modes and
-// picks Wayland or X11 itself.
+// with escape codes and its keys are out of reach; sdl12-compat (which
+// reports versions from 1.2.50 on) sits on SDL2, which then opens a window
+// nobody sees (an offscreen driver). Unless the user names a driver in
+// SDL_VIDEODRIVER, the show uses only the graphical displays it is given:
+// X11 for the classic library; Wayland and X11 for sdl12-compat, which
+// passes the list on to SDL2. An empty result means go ahead, anything else
+// is why not.
 const char *choose_video_driver()
 {
-    if (std::getenv("SDL_VIDEODRIVER") || SDL_Linked_Version()->patch >= 50)
+    if (std::getenv("SDL_VIDEODRIVER"))
         return "";
     const char *display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        return "no graphical display (DISPLAY is not set)";
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool x11 = display && *display;
+    const bool compat = SDL_Linked_Version()->patch >= 50;
+    const bool way = compat && wayland && *wayland;
+    if (!x11 && !way)
+        return compat ? "no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)"
+                      : "no graphical display (DISPLAY is not set)";
+    setenv("SDL_VIDEODRIVER", way && x11 ? "wayland,x11" : way ? "wayland" : "x11", 1);
     return "";
 }
 
@@ -114,8 +122,11 @@ int init_display(const DisplayOptions &options)
         set_title_and_icon();
     screen = SDL_SetVideoMode(width, height, 8, flags);
     if (!screen) {
+        // The reason is read before the video layer closes: sdl12-compat's
+        // SDL_Quit clears it (the classic library keeps it either way).
+        const std::string reason = SDL_GetError();
         SDL_Quit();
-        std::printf("Could not set %dx%dx8 video mode: %s\n", width, height, SDL_GetError());
+        std::printf("Could not set %dx%dx8 video mode: %s\n", width, height, reason.c_str());
         return 1;
     }
 
