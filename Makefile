@@ -8,12 +8,15 @@ TSAN := build-tsan
 FUZZ := build-fuzz
 FUZZ_SECONDS := 300
 
-.PHONY: all deps build run test sanitize tsan fuzz bench docs clean
+.PHONY: all deps test-deps build test-build run test sanitize tsan fuzz bench docs clean
 
 all: build
 
+# What building and running the show needs; the tests need more.
 deps:
 	@scripts/install-deps
+test-deps:
+	@scripts/install-deps test
 
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -24,7 +27,12 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	cd $(BUILD) && ./quillmoss
 
-test: build sanitize tsan
+# The same build folder with the tests and benchmarks, which must be found.
+test-build: test-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUILLMOSS_TESTS=ON
+	cmake --build $(BUILD) -j$(JOBS)
+
+test: test-build sanitize tsan
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # Every unit test and a render of every millisecond of the show under
@@ -32,9 +40,9 @@ test: build sanitize tsan
 # Also builds Debian's libmikmod instrumented the same way, for the test of
 # the library's own faults (tests/libmikmod_faults.sh).
 MIKMOD_SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize=shift-base -fno-omit-frame-pointer -g -O1
-sanitize: deps
+sanitize: test-deps
 	scripts/build-libmikmod $(SANITIZE)/libmikmod gcc "$(MIKMOD_SANITIZE_FLAGS)"
-	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOSS_SANITIZE=ON \
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOSS_SANITIZE=ON -DQUILLMOSS_TESTS=ON \
 	    -DQUILLMOSS_MIKMOD_DIR=$(CURDIR)/$(SANITIZE)/libmikmod
 	cmake --build $(SANITIZE) -j$(JOBS)
 	cd $(SANITIZE) && ctest --output-on-failure -j$(JOBS) -L unit
@@ -42,19 +50,19 @@ sanitize: deps
 # The show under ThreadSanitizer, with its music through a real PulseAudio
 # server: the feeder thread against the frame loop, a hung and a killed
 # server included. libmikmod itself is not instrumented (see the README).
-tsan: deps
+tsan: test-deps
 	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOSS_TSAN=ON -DBUILD_TESTING=OFF
 	cmake --build $(TSAN) -j$(JOBS) --target quillmoss compose flipcount
 	TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$(CURDIR)/tests/tsan.supp" tests/with-xvfb.sh tests/e2e_music.sh \
 	    $(CURDIR)/$(TSAN)/quillmoss $(CURDIR)/$(TSAN)/compose $(CURDIR)/$(TSAN)/libflipcount.so pulse
 
 # The pictures in docs/: the contact sheet and the font sheet.
-docs: build
+docs: test-build
 	$(BUILD)/quillmoss-capture --sheet docs/sheet.png --scale 2
 	$(BUILD)/quillmoss-fontsheet docs/font.png --scale 2
 
 # The cost of every draw and init step, beside a plain frame copy.
-bench: build
+bench: test-build
 	bench/report.sh $(BUILD)/quillmoss-bench
 
 # Fuzz the module-loading path for FUZZ_SECONDS, from a seed corpus of the
@@ -62,7 +70,7 @@ bench: build
 # Debian's libmikmod built with coverage and sanitizers, so that libFuzzer
 # sees inside it. Not part of `make test`.
 MIKMOD_FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=shift-base -g -O1
-fuzz: build
+fuzz: test-build
 	@scripts/install-deps fuzz
 	scripts/build-libmikmod $(FUZZ)/libmikmod clang "$(MIKMOD_FUZZ_FLAGS)"
 	mkdir -p $(FUZZ)/corpus $(FUZZ)/findings

@@ -7,12 +7,10 @@
 # (Where the files go, and what is left when a run fails: capture_outputs.sh.)
 set -u
 CAPTURE=$1 COMPOSE=$2
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
+. "$(dirname "$0")/lib.sh"
+song_folder
 trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 cd "$work"
-mkdir -p Quillmoss.app/Contents/Resources
-"$COMPOSE" Quillmoss.app/Contents/Resources/fif.mod || fail compose
 
 "$CAPTURE" --help >out 2>err || fail "--help: status $?"
 grep -q '^usage: quillmoss-capture' out && grep -q -- '--video FILE.mp4' out && [ ! -s err ] || fail "--help: $(cat out err)"

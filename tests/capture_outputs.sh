@@ -7,12 +7,10 @@
 # in the real /dev.
 set -u
 CAPTURE=$1 COMPOSE=$2
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
+. "$(dirname "$0")/lib.sh"
+song_folder
 trap 'kill -KILL ${bg:-} 2>/dev/null; chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 cd "$work"
-mkdir -p Quillmoss.app/Contents/Resources
-"$COMPOSE" Quillmoss.app/Contents/Resources/fif.mod || fail compose
 short=(--fps 10 --from 30000 --to 30500)
 mkfifo fifo
 if [ "$(id -u)" = 0 ]; then

@@ -13,11 +13,9 @@
 set -u
 SHOW=$1 COMPOSE=$2 SHIM=$3 OUTPUT=$4
 . "$(dirname "$0")/lib.sh"
-work=$(mktemp -d)
+song_folder --patterns 2
 trap 'kill -KILL ${recorder:-} ${pulse:-} 2>/dev/null; chmod -R u+rwx "$work"; rm -rf "$work"; [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null' EXIT
 res="$work/Quillmoss.app/Contents/Resources"
-mkdir -p "$res"
-"$COMPOSE" --patterns 2 "$res/fif.mod" || fail "compose"
 SONG=15.36  # two patterns of 64 rows at speed 6, 125 BPM
 
 case $OUTPUT in

@@ -12,18 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "mikmod_nos.h"
+
 namespace {
 
 bool set_up()
 {
-    MikMod_RegisterDriver(&drv_nos);
-    MikMod_RegisterAllLoaders();
-    md_mode |= DMODE_SOFT_MUSIC;
-    md_mixfreq = 22100;
-    if (MikMod_Init("")) {
-        std::fprintf(stderr, "MikMod_Init: %s\n", MikMod_strerror(MikMod_errno));
-        std::abort();
-    }
+    start_mikmod_without_sound();
     return true;
 }
 

@@ -95,3 +95,11 @@ since_first_frame() {
     wait_for -s "$first_frame" || fail "the show presented no frame"
     echo "$(date +%s.%N) - $(cat "$first_frame")" | bc
 }
+
+# song_folder [COMPOSE ARGS...]: makes a temporary working folder, `work`,
+# with a song by $COMPOSE where the show and the capture tool look for it.
+song_folder() {
+    work=$(mktemp -d)
+    mkdir -p "$work/Quillmoss.app/Contents/Resources"
+    "$COMPOSE" "$@" "$work/Quillmoss.app/Contents/Resources/fif.mod" || fail "compose"
+}

@@ -9,16 +9,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "mikmod_nos.h"
+
 int main(int argc, char *argv[])
 {
-    MikMod_RegisterDriver(&drv_nos);
-    MikMod_RegisterAllLoaders();
-    md_mode |= DMODE_SOFT_MUSIC;
-    md_mixfreq = 22100;
-    if (MikMod_Init("")) {
-        std::fprintf(stderr, "MikMod_Init: %s\n", MikMod_strerror(MikMod_errno));
-        return 1;
-    }
+    start_mikmod_without_sound();
     std::vector<SBYTE> buffer(22100 / 10 * 4);
     for (int i = 1; i < argc; i++) {
         MODULE *m = Player_Load(argv[i], 64, 0);
