@@ -123,8 +123,9 @@ const Chord Am = {"A-1", 0x37, "A-2"}, F = {"F-1", 0x47, "F-2"}, C = {"C-2", 0x4
             E = {"E-1", 0x47, "E-2"};
 
 // Bass lines over four chords of 16 rows: one character a row, relative to
-// the chord's root: R root, O octave up, F fifth, . hold, - fade out (a
-// volume slide over the row, where a cut would click).
+// the chord's root: R root, O octave up, F fifth, . hold, - fade out. A cut
+// would click: the fade is a gentle volume slide over this row and the one
+// before, long enough to reach silence before the next note.
 void bass(ModPattern &p, const Chord *chords, const char *line)
 {
     for (int r = 0; r < MOD_ROWS; r++) {
@@ -134,7 +135,11 @@ void bass(ModPattern &p, const Chord *chords, const char *line)
         case 'R': note(p, r, BASS_CH, root, BASS); break;
         case 'O': note(p, r, BASS_CH, root + 12, BASS); break;
         case 'F': note(p, r, BASS_CH, root + 7, BASS); break;
-        case '-': effect(p, r, BASS_CH, 0xA, 0x0A); break;
+        case '-':
+            effect(p, r, BASS_CH, 0xA, 0x04);
+            if (r > 0 && p.cells[r - 1][BASS_CH].effect == 0)
+                effect(p, r - 1, BASS_CH, 0xA, 0x04);
+            break;
         default: break;
         }
     }
