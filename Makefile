@@ -53,7 +53,8 @@ sanitize: test-deps
 tsan: test-deps
 	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOSS_TSAN=ON -DBUILD_TESTING=OFF
 	cmake --build $(TSAN) -j$(JOBS) --target quillmoss compose flipcount
-	TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$(CURDIR)/tests/tsan.supp" tests/with-xvfb.sh tests/e2e_music.sh \
+	STOP_LIMIT=5 TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$(CURDIR)/tests/tsan.supp" \
+	    tests/with-xvfb.sh tests/e2e_music.sh \
 	    $(CURDIR)/$(TSAN)/quillmoss $(CURDIR)/$(TSAN)/compose $(CURDIR)/$(TSAN)/libflipcount.so pulse
 
 # The pictures in docs/: the contact sheet and the font sheet.

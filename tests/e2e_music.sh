@@ -16,7 +16,10 @@ SHOW=$1 COMPOSE=$2 SHIM=$3 OUTPUT=$4
 song_folder --patterns 2
 trap 'kill -KILL ${recorder:-} ${pulse:-} 2>/dev/null; chmod -R u+rwx "$work"; rm -rf "$work"; [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null' EXIT
 res="$work/Quillmoss.app/Contents/Resources"
-SONG=15.36  # two patterns of 64 rows at speed 6, 125 BPM
+SONG=15.34  # two patterns of 64 rows at speed 6, 125 BPM, the last row a tick short
+# How long the end may take after a quit key with the server stopped: 2 s,
+# more under ThreadSanitizer, whose own work at exit takes a second.
+STOP_LIMIT=${STOP_LIMIT:-2}
 
 case $OUTPUT in
     pulse) start_pulse "$work"; audio=() ;;
@@ -37,7 +40,9 @@ mark_wait() { since_first_frame >"$work/waited"; }
 start_show "$work" "${audio[@]}"
 [ "$OUTPUT" = pulse ] && { parec -d quillmoss_null.monitor --raw >"$work/heard.raw" & recorder=$!; }
 mark_wait
-ends_between 15.0 17.5
+# A fresh PulseAudio sink takes one or two seconds to start playing, and the
+# song waits for it (README, Known limits).
+if [ "$OUTPUT" = pulse ]; then ends_between 15.0 19.5; else ends_between 15.0 17.5; fi
 [ -s "$work/err" ] && fail "$OUTPUT: warnings with a playable song: $(cat "$work/err")"
 pass "$OUTPUT: the song's end ends the show $at s after its first frame, status 0"
 if [ "$OUTPUT" = pulse ]; then
@@ -65,7 +70,7 @@ if [ "$OUTPUT" = pulse ]; then
     wait_exit 4
     kill -CONT "$pulse"
     [ "$status" = 0 ] || fail "stopped server: status $status: $(grep -v ^ALSA "$work/err" | head -n 60)"
-    [ "$(echo "$took < 2" | bc)" = 1 ] || fail "stopped server: ',' took $took s"
+    [ "$(echo "$took < $STOP_LIMIT" | bc)" = 1 ] || fail "stopped server: ',' took $took s"
     pass "pulse: with the server stopped, ',' ends the show in $took s, status 0"
 
     # A server that dies mid-song: the song goes on silently at its own pace.

@@ -538,7 +538,7 @@ void png_worker(PngQueue *q, const Options *o)
     }
 }
 
-int capture_pngs(const Options &o, int64_t total, bool have_song)
+int capture_pngs(const Options &o, int64_t total)
 {
     const bool made = make_folder(o.output);
     // One capture per folder at a time: a second one fails at once.
@@ -556,7 +556,6 @@ int capture_pngs(const Options &o, int64_t total, bool have_song)
     std::string why;
     if (!o.audio.empty() && !render_song_wav(MODULE_FILE, o.from, o.to, o.audio, &why))
         return give_up("--audio: " + why, interrupted() ? 130 : 1);
-    (void)have_song;
 
     run_scene_inits();
     Progress progress(total);
@@ -565,7 +564,6 @@ int capture_pngs(const Options &o, int64_t total, bool have_song)
     std::vector<std::thread> workers;
     for (int i = 0; i < threads; i++)
         workers.emplace_back(png_worker, &q, &o);
-    int64_t drawn = 0;
     for (int64_t n = 0; n < total && !interrupted(); n++) {
         timeline_draw(static_cast<int32_t>(frame_time(o, n)));
         std::unique_lock<std::mutex> hold(q.lock);
@@ -574,7 +572,6 @@ int capture_pngs(const Options &o, int64_t total, bool have_song)
             break;
         q.frames.emplace_back(n, *offscreen_last_frame());
         q.changed.notify_all();
-        drawn = n + 1;
         const int64_t written = q.written;
         hold.unlock();
         progress.update(written);
@@ -588,7 +585,6 @@ int capture_pngs(const Options &o, int64_t total, bool have_song)
     }
     for (auto &w : workers)
         w.join();
-    (void)drawn;
     close(dir_fd);
     if (!q.error.empty())
         fatal(q.error);
@@ -654,7 +650,7 @@ int capture_sequence(Options o)
         return capture_y4m(o, plan.frames);
     if (!o.video.empty())
         return capture_video(o, plan.frames, have_song);
-    return capture_pngs(o, plan.frames, have_song);
+    return capture_pngs(o, plan.frames);
 }
 
 // ------------------------------------------------------------ contact sheet
