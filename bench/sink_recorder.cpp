@@ -39,14 +39,14 @@ int main(int argc, char *argv[])
     }
     std::signal(SIGINT, [](int) { stop = 1; });
     std::signal(SIGTERM, [](int) { stop = 1; });
-    const pa_sample_spec spec = {PA_SAMPLE_S16LE, 44100, 2};
+    const pa_sample_spec format = {PA_SAMPLE_S16LE, 44100, 2};
     pa_buffer_attr attr = {};
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.fragsize = 44100 * 4 / 100;  // 10 ms a read
     int err = 0;
     const std::string monitor = std::string(argv[1]) + ".monitor";
     pa_simple *s = pa_simple_new(nullptr, "sink_recorder", PA_STREAM_RECORD, monitor.c_str(), "monitor",
-                                 &spec, nullptr, &attr, &err);
+                                 &format, nullptr, &attr, &err);
     if (!s) {
         std::fprintf(stderr, "sink_recorder: %s\n", pa_strerror(err));
         return 1;
