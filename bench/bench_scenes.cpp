@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 
 #include "gfx/frame.h"
 #include "gfx/scale.h"
@@ -27,16 +28,6 @@ void BM_draw(benchmark::State &state, void (*draw)(int32_t), int32_t first, int3
     }
 }
 
-BENCHMARK_CAPTURE(BM_draw, plasma, plasma_draw, 0, 15339);
-BENCHMARK_CAPTURE(BM_draw, flower_tunnel, flower_tunnel_draw, 0, 15339);
-BENCHMARK_CAPTURE(BM_draw, bars, bars_draw, 0, 15339);
-BENCHMARK_CAPTURE(BM_draw, rotozoom, rotozoom_draw, 0, 15339);
-BENCHMARK_CAPTURE(BM_draw, trails, trails_draw, 0, 30679);
-BENCHMARK_CAPTURE(BM_draw, twister, twister_draw, 0, 15339);
-BENCHMARK_CAPTURE(BM_draw, dots, dots_draw, 0, 30679);
-BENCHMARK_CAPTURE(BM_draw, halfres_tunnel, halfres_tunnel_draw, 0, 15339);
-BENCHMARK_CAPTURE(BM_draw, credits, credits_draw, 0, 15339);
-
 // The init steps build tables and text bitmaps; the bitmaps of repeated runs
 // are kept (the show never frees them), so the runs are few.
 void BM_init(benchmark::State &state, void (*init)())
@@ -47,16 +38,17 @@ void BM_init(benchmark::State &state, void (*init)())
     }
 }
 
-BENCHMARK_CAPTURE(BM_init, plasma, plasma_init)->Iterations(30);
-BENCHMARK_CAPTURE(BM_init, flower_tunnel, flower_tunnel_init)->Iterations(30);
-BENCHMARK_CAPTURE(BM_init, bars, bars_init)->Iterations(30);
-BENCHMARK_CAPTURE(BM_init, rotozoom, rotozoom_init)->Iterations(30);
-BENCHMARK_CAPTURE(BM_init, trails, trails_init)->Iterations(30);
-BENCHMARK_CAPTURE(BM_init, twister, twister_init)->Iterations(30);
-BENCHMARK_CAPTURE(BM_init, dots, dots_init)->Iterations(30);
-BENCHMARK_CAPTURE(BM_init, halfres_tunnel, halfres_tunnel_init)->Iterations(30);
-BENCHMARK_CAPTURE(BM_init, credits, credits_init)->Iterations(30);
-BENCHMARK_CAPTURE(BM_init, all_nine, run_scene_inits)->Iterations(30);
+// Every scene's two steps, from the timeline; the credits over their text.
+const bool registered = [] {
+    for (const TimelineRow &r : Timeline) {
+        const int32_t last = &r == &Timeline[TIMELINE_ROWS - 1] ? CREDITS_SHOWN_MS - 1 : r.last_ms - r.start_ms;
+        benchmark::RegisterBenchmark((std::string("BM_draw/") + r.name).c_str(), BM_draw, r.draw, 0, last);
+    }
+    for (const TimelineRow &r : Timeline)
+        benchmark::RegisterBenchmark((std::string("BM_init/") + r.name).c_str(), BM_init, r.init)->Iterations(30);
+    benchmark::RegisterBenchmark("BM_init/all_nine", BM_init, run_scene_inits)->Iterations(30);
+    return true;
+}();
 
 // The floor: what presenting a frame costs at the least.
 void BM_copy_frame(benchmark::State &state)

@@ -18,14 +18,11 @@ int main()
 
     const int32_t far[] = {INT32_MIN, INT32_MIN + 1, -2000000000, -408000, -100000, -1, 161071,
                            1000000, 2000000000, INT32_MAX - 1, INT32_MAX};
-    void (*const scenes[])(int32_t) = {plasma_draw, flower_tunnel_draw, bars_draw, rotozoom_draw,
-                                       trails_draw, twister_draw, dots_draw, halfres_tunnel_draw,
-                                       credits_draw};
     for (int32_t t : far) {
         timeline_draw(t);
         frames++;
-        for (auto draw : scenes) {
-            draw(t);
+        for (const TimelineRow &scene : Timeline) {
+            scene.draw(t);
             frames++;
         }
     }

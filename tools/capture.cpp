@@ -665,7 +665,7 @@ int capture_sheet(const Options &o)
     for (int row = 0; row < TIMELINE_ROWS; row++) {
         const TimelineRow &r = Timeline[row];
         // The credits have no end: take the middle of their text.
-        const int32_t length = row + 1 < TIMELINE_ROWS ? r.last_ms - r.start_ms + 1 : 7670;
+        const int32_t length = row + 1 < TIMELINE_ROWS ? r.last_ms - r.start_ms + 1 : CREDITS_SHOWN_MS;
         const int32_t middle = r.start_ms + length / 2;
         // Play the trails in from their start at 60 fps, as the show would
         // have drawn them, so that the ring is full.

@@ -7,6 +7,10 @@ constexpr int32_t SCREEN_WIDTH = 160;
 constexpr int32_t SCREEN_HEIGHT = 128;
 constexpr int32_t FRAME_SIZE = SCREEN_WIDTH * SCREEN_HEIGHT;  // 20480
 
+// The frame's centre, where the titles, the logo and the credits are placed.
+constexpr int32_t SCREEN_CENTRE_X = SCREEN_WIDTH / 2;   // 80
+constexpr int32_t SCREEN_CENTRE_Y = SCREEN_HEIGHT / 2;  // 64
+
 struct Frame {
     uint8_t pixels[FRAME_SIZE];
 };

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t CREDITS_LAST_MS = 7669;
 
 const char *const credits_lines[] = {
     "code", "pellum", "", "music", "dorvanti", "", "created for", "halvern", nullptr,
@@ -29,7 +28,7 @@ void credits_init()
 void credits_draw(int32_t t)
 {
     std::memset(credits_frame.pixels, 0, FRAME_SIZE);
-    if (t <= CREDITS_LAST_MS)
-        blit_bitmap_centered(&credits_frame, credits_bitmap, 80, 64);
+    if (t < CREDITS_SHOWN_MS)
+        blit_bitmap_centered(&credits_frame, credits_bitmap, SCREEN_CENTRE_X, SCREEN_CENTRE_Y);
     present_frame(&credits_frame);
 }

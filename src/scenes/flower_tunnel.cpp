@@ -72,6 +72,6 @@ void flower_tunnel_draw(int32_t t)
     const uint32_t offsets = static_cast<uint32_t>((b & 127) << 8 | (o & 127));
     for (int32_t p = 0; p < FRAME_SIZE; p++)
         flower_frame.pixels[p] = flower_texels[((flower_polar[p] + offsets) >> 3) & 0x0F0F];
-    blit_bitmap_centered(&flower_frame, &logo_bitmap, 80, 64);
+    blit_bitmap_centered(&flower_frame, &logo_bitmap, SCREEN_CENTRE_X, SCREEN_CENTRE_Y);
     present_frame(&flower_frame);
 }

@@ -58,8 +58,8 @@ void plasma_title_centre(int32_t t, int32_t *x, int32_t *y)
     const int64_t r = plasma_title_radius(t);
     const int32_t theta = (t >> 2) & 255;
     // |r| < 2^29, so both stay far inside 32 bits.
-    *x = static_cast<int32_t>(((r * plasma_sine[theta]) >> 16) + 80);
-    *y = static_cast<int32_t>(((r * plasma_sine[(theta + 64) & 255]) >> 16) + 64);
+    *x = static_cast<int32_t>(((r * plasma_sine[theta]) >> 16) + SCREEN_CENTRE_X);
+    *y = static_cast<int32_t>(((r * plasma_sine[(theta + 64) & 255]) >> 16) + SCREEN_CENTRE_Y);
 }
 
 namespace {

@@ -1,6 +1,8 @@
-// The nine scenes. Each is an init step, run once at start-up before the
-// display opens, and a draw step that renders one frame for a scene-local
-// time in milliseconds and hands it to present_frame exactly once.
+// The nine scenes' steps. Each is an init step, run once at start-up before
+// the display opens, and a draw step that renders one frame for a
+// scene-local time in milliseconds and hands it to present_frame exactly
+// once. The list of scenes, with their order and stretches, is the
+// Timeline (shell/timeline.h).
 #pragma once
 #include <cstdint>
 
@@ -30,3 +32,6 @@ void halfres_tunnel_draw(int32_t local_ms);
 
 void credits_init();
 void credits_draw(int32_t local_ms);
+
+// How long the credits text stays up before the screen turns white.
+constexpr int32_t CREDITS_SHOWN_MS = 7670;

@@ -1,4 +1,5 @@
-// The show's fixed timeline and its clock.
+// The show's fixed timeline and its clock: the one list of the scenes, which
+// the start-up, the loop, the capture tool, the benchmarks and the tests read.
 //
 // Nine rows in show order; a row's stretch runs from start_ms to last_ms
 // inclusive, and the last row has no end. elapsed_ms picks the first row whose
@@ -7,7 +8,11 @@
 #pragma once
 #include <cstdint>
 
+#include "scenes/scenes.h"
+
 struct TimelineRow {
+    const char *name;  // the scene's name, as its steps are named
+    void (*init)();
     void (*draw)(int32_t local_ms);
     int32_t start_ms;
     int32_t last_ms;  // inclusive; unused for the last row
@@ -16,8 +21,9 @@ struct TimelineRow {
 constexpr int TIMELINE_ROWS = 9;
 extern const TimelineRow Timeline[TIMELINE_ROWS];
 
-// The end of the credits text: the show's last visible change (153400 + 7670).
-constexpr int32_t SHOW_END_MS = 161070;
+// The end of the credits text: the show's last visible change.
+constexpr int32_t CREDITS_START_MS = 153400;
+constexpr int32_t SHOW_END_MS = CREDITS_START_MS + CREDITS_SHOWN_MS;  // 161070
 
 // Index of the row that holds elapsed_ms.
 int timeline_row(int32_t elapsed_ms);
@@ -25,8 +31,10 @@ int timeline_row(int32_t elapsed_ms);
 // Calls the draw step of the row that holds elapsed_ms.
 void timeline_draw(int32_t elapsed_ms);
 
-// Runs the nine init steps in start-up order (not show order).
+// Runs the nine init steps in start-up order (SCENE_INIT_ORDER, not the
+// show's order).
 void run_scene_inits();
+extern const int SCENE_INIT_ORDER[TIMELINE_ROWS];
 
 // Milliseconds between two clock readings given as their differences in
 // whole seconds and in microseconds: dsec * 1000 + dusec / 1000, all in
