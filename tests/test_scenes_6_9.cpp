@@ -214,19 +214,19 @@ void expect_matrix(const Matrix3 &m, std::vector<int32_t> want)
 TEST_F(Dots, MatricesAtKnownTimes)
 {
     render(dots_draw, 0);
-    expect_matrix(rot_xy, {255, 0, 0, 0, 255, 0, 0, 0, 254});
-    expect_matrix(rot_xyz, {254, 0, 0, 0, 254, 0, 0, 0, 254});
+    expect_matrix(dots_rotations().xy, {255, 0, 0, 0, 255, 0, 0, 0, 254});
+    expect_matrix(dots_rotations().xyz, {254, 0, 0, 0, 254, 0, 0, 0, 254});
     render(dots_draw, 1000);
-    expect_matrix(rot_x, {256, 0, 0, 0, -37, -252, 0, 252, -37});
-    expect_matrix(rot_y, {-6, 0, -254, 0, 256, 0, 254, 0, -6});
-    expect_matrix(rot_z, {31, -253, 0, 253, 31, 0, 0, 0, 256});
-    expect_matrix(rot_xyz, {-1, 5, -254, -67, 243, 5, 244, 67, 0});
+    expect_matrix(dots_rotations().x, {256, 0, 0, 0, -37, -252, 0, 252, -37});
+    expect_matrix(dots_rotations().y, {-6, 0, -254, 0, 256, 0, 254, 0, -6});
+    expect_matrix(dots_rotations().z, {31, -253, 0, 253, 31, 0, 0, 0, 256});
+    expect_matrix(dots_rotations().xyz, {-1, 5, -254, -67, 243, 5, 244, 67, 0});
     render(dots_draw, 3657);  // angle 255: cos 254, sin -6
-    EXPECT_EQ(rot_x.m[4], 254);
-    EXPECT_EQ(rot_x.m[5], 6);
+    EXPECT_EQ(dots_rotations().x.m[4], 254);
+    EXPECT_EQ(dots_rotations().x.m[5], 6);
     render(dots_draw, 3658);  // angle 256 reads as 0
-    EXPECT_EQ(rot_x.m[4], 255);
-    EXPECT_EQ(rot_x.m[5], 0);
+    EXPECT_EQ(dots_rotations().x.m[4], 255);
+    EXPECT_EQ(dots_rotations().x.m[5], 0);
 }
 
 TEST(Matrix3, ProductShiftFloors)
@@ -245,13 +245,13 @@ TEST_F(Dots, ProjectionFloors)
     struct Case { int k, sx, sy; } at0[] = {{0, 80, 98}, {16, 28, 71}};
     for (const Case &c : at0) {
         int32_t sx, sy;
-        dots_project(&dot_shape_a[c.k], &rot_xyz, &sx, &sy);
+        dots_project(&dot_shape_a[c.k], &dots_rotations().xyz, &sx, &sy);
         EXPECT_EQ(sx, c.sx) << c.k;
         EXPECT_EQ(sy, c.sy) << c.k;
     }
     render(dots_draw, 1000);
     int32_t sx, sy;
-    dots_project(&dot_shape_a[0], &rot_xyz, &sx, &sy);
+    dots_project(&dot_shape_a[0], &dots_rotations().xyz, &sx, &sy);
     EXPECT_EQ(sx, 79);
     EXPECT_EQ(sy, 96);
 }

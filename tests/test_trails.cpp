@@ -1,5 +1,5 @@
-// Scene 5 in a process of its own: its ring of 48 frames and its slot carry
-// over from call to call, so the call numbers here are the process's own.
+// Scene 5: its ring of 48 frames and its slot carry over from call to call,
+// so every test starts from a fresh ring and counts its own calls.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -29,13 +29,16 @@ bool same(const Frame &a, const Frame &b)
     return std::memcmp(&a, &b, FRAME_SIZE) == 0;
 }
 
-using Trails = SceneTest;
+class Trails : public SceneTest {
+protected:
+    void SetUp() override { trails_reset_ring(); }
+};
 
 TEST_F(Trails, RingShowsOneBobFor48CallsThenTwo)
 {
-    ASSERT_EQ(trail_slot, 0);
+    ASSERT_EQ(trails_slot(), 0);
     const Frame first = render(trails_draw, 0);  // call 1: ring frame 1
-    EXPECT_EQ(trail_slot, 1);
+    EXPECT_EQ(trails_slot(), 1);
     EXPECT_TRUE(same(first, one_bob(124, 98)));  // centre (132, 106)
 
     Frame later;
@@ -45,12 +48,12 @@ TEST_F(Trails, RingShowsOneBobFor48CallsThenTwo)
             later = f;
         ASSERT_TRUE(same(f, later)) << "call " << call << " shows one bob";
     }
-    EXPECT_EQ(trail_slot, 0);  // call 48 drew ring frame 0 for the first time
+    EXPECT_EQ(trails_slot(), 0);  // call 48 drew ring frame 0 for the first time
     EXPECT_FALSE(same(later, first));
 
     // Call 49 draws into ring frame 1 again: its bob over the bob of call 1.
     const Frame both = render(trails_draw, 2000);
-    EXPECT_EQ(trail_slot, 1);
+    EXPECT_EQ(trails_slot(), 1);
     Frame want = first;
     for (int p = 0; p < FRAME_SIZE; p++)
         if (later.pixels[p])

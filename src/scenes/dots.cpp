@@ -12,12 +12,13 @@
 #include "scenes/dots.h"
 #include "scenes/scenes.h"
 
+namespace {
+
+// Rewritten by every dots_draw call: the three rotations and their products.
 Matrix3 rot_x = {{256, 0, 0, 0, 0, 0, 0, 0, 0}};
 Matrix3 rot_y = {{0, 0, 0, 0, 256, 0, 0, 0, 0}};
 Matrix3 rot_z = {{0, 0, 0, 0, 0, 0, 0, 0, 256}};
 Matrix3 rot_xy, rot_xyz;
-
-namespace {
 
 constexpr int32_t SHAPE_B_MS = 15340;       // second shape and the birds from here
 constexpr int32_t BEAK_CYCLE_MS = 3835;     // 64 beak_pattern entries
@@ -50,6 +51,11 @@ const Bitmap dot_sprite = {dot_sprite_pixels, dot_sprite_mask, 8, 8};
 #include "data/birds.inc"
 
 }  // namespace
+
+DotsRotations dots_rotations()
+{
+    return {rot_x, rot_y, rot_z, rot_xy, rot_xyz};
+}
 
 #include "data/dot_shapes.inc"
 

@@ -17,8 +17,11 @@ struct Point3 {
 // out must not be a or b.
 void matrix3_multiply(const Matrix3 *a, const Matrix3 *b, Matrix3 *out);
 
-// Rewritten by every dots_draw call: the three rotations and their products.
-extern Matrix3 rot_x, rot_y, rot_z, rot_xy, rot_xyz;
+// The three rotations of the latest dots_draw call and their products.
+struct DotsRotations {
+    const Matrix3 &x, &y, &z, &xy, &xyz;
+};
+DotsRotations dots_rotations();
 
 constexpr int32_t DOT_COUNT = 56;
 extern const Point3 dot_shape_a[DOT_COUNT];

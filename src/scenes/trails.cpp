@@ -29,9 +29,20 @@ Frame trails_output;
 uint8_t ball_bob_mask[256];
 const Bitmap ball_bob = {ball_texture, ball_bob_mask, 16, 16};
 
+int32_t trail_slot;
+
 }  // namespace
 
-int32_t trail_slot;
+int32_t trails_slot()
+{
+    return trail_slot;
+}
+
+void trails_reset_ring()
+{
+    std::memset(trail_frames, 0, sizeof trail_frames);
+    trail_slot = 0;
+}
 
 const char *const greetings_lines[] = {
     "greetings", "to", "",
@@ -51,7 +62,7 @@ Bitmap *greetings_bitmap;
 void trails_init()
 {
     fill_sine_table(trails_sine, 65535);
-    std::memset(trail_frames, 0, sizeof trail_frames);
+    trails_reset_ring();
     for (int i = 0; i < 256; i++)
         ball_bob_mask[i] = ball_texture[i] == 0 ? 255 : 0;
     greetings_bitmap = make_text_bitmap(greetings_lines);

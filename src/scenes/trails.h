@@ -5,7 +5,11 @@
 #include "gfx/bitmap.h"
 
 // The ring frame of the latest call, 0..47; 0 at start, advanced before drawing.
-extern int32_t trail_slot;
+int32_t trails_slot();
+
+// Starts the ring afresh: every frame white, the slot at 0. trails_init does
+// this; tests do it to begin from a known ring whatever ran before.
+void trails_reset_ring();
 
 // 34 lines and the null end; built into greetings_bitmap by trails_init.
 extern const char *const greetings_lines[];

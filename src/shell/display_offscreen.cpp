@@ -8,7 +8,6 @@ namespace {
 
 Frame last_frame;
 int64_t present_count;
-int quit_pending;
 
 }  // namespace
 
@@ -23,11 +22,10 @@ void present_frame(const Frame *frame)
     present_count++;
 }
 
+// Nothing to press offscreen.
 int quit_requested()
 {
-    int q = quit_pending;
-    quit_pending = 0;
-    return q;
+    return 0;
 }
 
 void shutdown_display() {}
@@ -42,7 +40,3 @@ int64_t offscreen_present_count()
     return present_count;
 }
 
-void offscreen_request_quit()
-{
-    quit_pending = 1;
-}

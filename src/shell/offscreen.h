@@ -10,5 +10,3 @@ const Frame *offscreen_last_frame();
 // How many times present_frame has been called.
 int64_t offscreen_present_count();
 
-// Makes the next quit_requested() call return 1 (once).
-void offscreen_request_quit();
