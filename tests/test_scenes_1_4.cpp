@@ -6,7 +6,7 @@
 #include <set>
 
 #include "data/ball_image.h"
-#include "data/plasma_dither.h"
+#include "gfx/dither.h"
 #include "gfx/font.h"
 #include "text_bitmaps.h"
 #include "scene_fixture.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "data/plasma_dither.h"
+#include "gfx/dither.h"
 #include "gfx/font.h"
 #include "text_bitmaps.h"
 #include "gfx/sine.h"

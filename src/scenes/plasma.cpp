@@ -5,7 +5,7 @@
 // circle, rests at the centre, swings out; a second title does the same.
 #include <cstdint>
 
-#include "data/plasma_dither.h"
+#include "gfx/dither.h"
 #include "gfx/bitmap.h"
 #include "gfx/cells.h"
 #include "gfx/fixed.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "data/plasma_dither.h"
+#include "gfx/dither.h"
 #include "gfx/cells.h"
 #include "gfx/sine.h"
 #include "shell/display.h"

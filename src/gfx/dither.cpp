@@ -1,4 +1,4 @@
-#include "data/plasma_dither.h"
+#include "gfx/dither.h"
 
 // 0..12: a ramp from white to black, the sum of the four greys equal to the
 // number. 13..18: second arrangements of the sums 4, 8, 3, 5, 7 and 9, which
