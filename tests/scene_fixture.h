@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "gfx/cells.h"
 #include "gfx/frame.h"
 #include "shell/offscreen.h"
 #include "shell/timeline.h"
@@ -32,3 +33,13 @@ protected:
 
     static uint8_t at(const Frame &f, int x, int y) { return f.pixels[y * SCREEN_WIDTH + x]; }
 };
+
+// Whether cell (cx, cy) of a frame painted at 80 x 64 cells shows pattern p.
+inline bool cell_is(const Frame &f, int cx, int cy, const CellPattern &p)
+{
+    const uint8_t *o = f.pixels + 2 * cy * SCREEN_WIDTH + 2 * cx;
+    return o[0] == p.top_left && o[1] == p.top_right && o[SCREEN_WIDTH] == p.bottom_left &&
+           o[SCREEN_WIDTH + 1] == p.bottom_right;
+}
+
+inline constexpr CellPattern WHITE_CELL = {0, 0, 0, 0};
