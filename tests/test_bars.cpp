@@ -1,6 +1,10 @@
 // The stacked bars and the scroller.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
 #include "gfx/font.h"
 #include "text_bitmaps.h"
 #include "scene_fixture.h"
@@ -35,6 +39,48 @@ TEST_F(Bars, BarStartsAndTheStack)
     // Rows 85..127 repeat row 84 (the scroller is off screen at t = 0).
     for (int y = 85; y < 128; y++)
         ASSERT_EQ(std::memcmp(f.pixels + y * 160, f.pixels + 84 * 160, 160), 0) << y;
+}
+
+// Whole frames against the bars' arithmetic worked out here: the line built
+// row by row with truncating halves and flooring shifts of sums that are
+// negative half the time, and the scroller placed by its own formulas.
+TEST_F(Bars, WholeFramesFollowTheArithmetic)
+{
+    int32_t sine[256];
+    for (int i = 0; i < 256; i++)
+        sine[i] = static_cast<int32_t>(std::sin(i * std::numbers::pi / 128) * 32767);
+    const char *lines[] = {
+        "booyakasha! marrowbent are back on the scene with the world's first pocket demo!", nullptr};
+    const Bitmap *scroller = text_bitmap(lines);
+
+    for (int32_t t : {0, 11, 3000, 7252, 9999, 15339}) {
+        Frame want{};
+        uint8_t line[160] = {};
+        int32_t p = ((t * 5) >> 5) & 255, q = ((t * 3) >> 4) & 255;
+        for (int y = 0; y < 128; y++) {
+            if (y <= 84) {
+                const int32_t x = ((sine[p] + sine[q]) * 149 / 2 >> 16) + 74;
+                for (int i = 0; i < 11; i++)
+                    if (x + i >= 0 && x + i < 160)
+                        line[x + i] = BAR[i];
+                p = (p + 2) & 255, q = (q + 3) & 255;
+            }
+            std::memcpy(want.pixels + y * 160, line, 160);
+        }
+        const int32_t sx = (sine[(t / 7) & 255] >> 10) - t / 11 + 160;
+        const int32_t sy = sine[(t / 5) & 255] / 3600 + 80;
+        for (int r = 0; r < scroller->height; r++)
+            for (int c = 0; c < scroller->width; c++) {
+                const int x = sx + c, y = sy + r, k = r * scroller->width + c;
+                if (x >= 0 && x < 160 && y >= 0 && y < 128 && scroller->mask[k] == 0)
+                    want.pixels[y * 160 + x] = scroller->pixels[k];
+            }
+        const Frame f = render(bars_draw, t);
+        int wrong = 0;
+        for (int i = 0; i < FRAME_SIZE; i++)
+            wrong += f.pixels[i] != want.pixels[i];
+        EXPECT_EQ(wrong, 0) << "pixels unlike the arithmetic at t = " << t;
+    }
 }
 
 TEST_F(Bars, BarStartingLeftOfTheLineDropsItsFirstByte)
