@@ -2,7 +2,10 @@
 // so every test starts from a fresh ring and counts its own calls.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <numbers>
+#include <vector>
 #include <string>
 
 #include "data/ball_image.h"
@@ -59,6 +62,43 @@ TEST_F(Trails, RingShowsOneBobFor48CallsThenTwo)
         if (later.pixels[p])
             want.pixels[p] = later.pixels[p];
     EXPECT_TRUE(same(both, want));
+}
+
+// Whole frames over 120 calls against the path's arithmetic worked out here
+// (divisions truncating, shifts flooring the negative products of the sine),
+// the ring (call n shows the bobs of calls n, n - 48, ..., oldest under),
+// and the greetings placed by their formula.
+TEST_F(Trails, WholeFramesFollowTheArithmetic)
+{
+    int32_t sine[256];
+    for (int i = 0; i < 256; i++)
+        sine[i] = static_cast<int32_t>(std::sin(i * std::numbers::pi / 128) * 65535);
+    const Bitmap *g = greetings_bitmap;
+    std::vector<std::pair<int, int>> centres;
+    for (int call = 1; call <= 120; call++) {
+        const int32_t t = call * 251 % 30680;
+        centres.push_back({80 + ((sine[((t * 30) / 1200 + 64) & 255] * 106) >> 17),
+                           64 + ((sine[((t * 37) / 1200 + 64) & 255] * 85) >> 17)});
+        Frame want{};
+        for (int j = (call - 1) % 48 + 1; j <= call; j += 48) {
+            const auto [cx, cy] = centres[j - 1];
+            for (int r = 0; r < 16; r++)
+                for (int c = 0; c < 16; c++)
+                    if (ball_texture[r * 16 + c])
+                        want.pixels[(cy - 8 + r) * 160 + cx - 8 + c] = ball_texture[r * 16 + c];
+        }
+        if (t > 7670) {
+            const int gy = 128 - ((t - 7670) >> 5), gx = (160 - g->width) / 2;
+            for (int r = 0; r < g->height; r++)
+                for (int c = 0; c < g->width; c++) {
+                    const int x = gx + c, y = gy + r, k = r * g->width + c;
+                    if (x >= 0 && x < 160 && y >= 0 && y < 128 && g->mask[k] == 0)
+                        want.pixels[y * 160 + x] = g->pixels[k];
+                }
+        }
+        const Frame f = render(trails_draw, t);
+        ASSERT_TRUE(same(f, want)) << "call " << call << " at t = " << t;
+    }
 }
 
 TEST_F(Trails, GreetingsRiseWithoutLeavingTrails)
