@@ -2,6 +2,9 @@
 // rhythm.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include <vector>
 
 #include "scene_fixture.h"
@@ -34,6 +37,75 @@ TEST_F(Dots, MatricesAtKnownTimes)
     render(dots_draw, 3658);  // angle 256 reads as 0
     EXPECT_EQ(dots_rotations().x.m[4], 255);
     EXPECT_EQ(dots_rotations().x.m[5], 0);
+}
+
+// Whole frames against the scene's arithmetic worked out here: the sine of
+// amplitude 255, the three rotations and their products with flooring
+// shifts, the flooring projection of points whose coordinates go negative,
+// the 8 x 8 sprite centred on each point (top-left at (sx - 4, sy - 4)),
+// and in the second half the birds by the beak rule.
+TEST_F(Dots, WholeFramesFollowTheArithmetic)
+{
+    int32_t sine[256];
+    for (int i = 0; i < 256; i++)
+        sine[i] = static_cast<int32_t>(std::sin(i * std::numbers::pi / 128) * 255);
+    const uint8_t sprite[8][8] = {{0, 0, 2, 2, 3, 3, 0, 0}, {0, 2, 1, 1, 2, 2, 3, 0}, {2, 1, 0, 1, 1, 2, 2, 3},
+                                  {2, 1, 1, 1, 1, 2, 3, 3}, {3, 2, 1, 1, 2, 2, 3, 3}, {3, 2, 2, 2, 2, 3, 3, 3},
+                                  {0, 3, 2, 3, 3, 3, 3, 0}, {0, 0, 3, 3, 3, 3, 0, 0}};
+    auto opaque = [](int r, int c) {  // the sprite's corners are transparent
+        const int edge = r == 0 || r == 7 ? 2 : r == 1 || r == 6 ? 1 : 0;
+        return c >= edge && c < 8 - edge;
+    };
+    const uint8_t beaks[64] = {
+#include "data/beak_pattern.inc"
+    };
+    auto mul = [](const int32_t *a, const int32_t *b, int32_t *out) {
+        for (int r = 0; r < 3; r++)
+            for (int c = 0; c < 3; c++)
+                out[r * 3 + c] = (a[r * 3] * b[c] + a[r * 3 + 1] * b[3 + c] + a[r * 3 + 2] * b[6 + c]) >> 8;
+    };
+    auto blit = [](Frame &f, const Bitmap &b, int x0, int y0) {
+        for (int r = 0; r < b.height; r++)
+            for (int c = 0; c < b.width; c++)
+                if (b.mask[r * b.width + c] == 0)
+                    f.pixels[(y0 + r) * 160 + x0 + c] = b.pixels[r * b.width + c];
+    };
+
+    for (int32_t t : {0, 777, 5000, 15339, 15340, 20000, 30679}) {
+        const int32_t cx = sine[(t * 70 / 1000 + 64) & 255], sx_ = sine[(t * 70 / 1000) & 255];
+        const int32_t cy = sine[(t * 65 / 1000 + 64) & 255], sy_ = sine[(t * 65 / 1000) & 255];
+        const int32_t cz = sine[(t * 59 / 1000 + 64) & 255], sz_ = sine[(t * 59 / 1000) & 255];
+        const int32_t rx[9] = {256, 0, 0, 0, cx, -sx_, 0, sx_, cx};
+        const int32_t ry[9] = {cy, 0, -sy_, 0, 256, 0, sy_, 0, cy};
+        const int32_t rz[9] = {cz, -sz_, 0, sz_, cz, 0, 0, 0, 256};
+        int32_t rxy[9], m[9];
+        mul(rx, ry, rxy);
+        mul(rxy, rz, m);
+        const Point3 *shape = t <= 15339 ? dot_shape_a : dot_shape_b;
+        Frame want{};
+        for (int k = 0; k < DOT_COUNT; k++) {
+            const Point3 &p = shape[k];
+            const int32_t X = p.x * m[0] + p.y * m[1] + p.z * m[2], Y = p.x * m[3] + p.y * m[4] + p.z * m[5];
+            const int32_t px = static_cast<int32_t>(std::floor(X / 2048.0)) + 80;
+            const int32_t py = static_cast<int32_t>(std::floor(Y / 2048.0)) + 64;
+            for (int r = 0; r < 8; r++)
+                for (int c = 0; c < 8; c++) {
+                    const int x = px - 4 + c, y = py - 4 + r;
+                    if (opaque(r, c) && x >= 0 && x < 160 && y >= 0 && y < 128)
+                        want.pixels[y * 160 + x] = sprite[r][c];
+                }
+        }
+        if (t >= 15340) {
+            const bool open = beaks[t * 64 / 3835 % 64] != 0;
+            blit(want, open ? bird_left_open : bird_left_shut, 8, 95);
+            blit(want, open ? bird_right_open : bird_right_shut, 110, 95);
+        }
+        const Frame f = render(dots_draw, t);
+        int wrong = 0;
+        for (int i = 0; i < FRAME_SIZE; i++)
+            wrong += f.pixels[i] != want.pixels[i];
+        EXPECT_EQ(wrong, 0) << "pixels unlike the arithmetic at t = " << t;
+    }
 }
 
 TEST(Matrix3, ProductShiftFloors)
