@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "gfx/cells.h"
@@ -43,3 +44,44 @@ inline bool cell_is(const Frame &f, int cx, int cy, const CellPattern &p)
 }
 
 inline constexpr CellPattern WHITE_CELL = {0, 0, 0, 0};
+
+// The 19 dither cells and the 256-entry level map shared by the plasma and
+// the twister, rebuilt from their rules: cells 0..12 a ramp whose four greys
+// sum to the number, darkening bottom-right, top-left, bottom-left,
+// top-right in turn; 13..18 second arrangements of the sums 4, 8, 3, 5, 7, 9;
+// the map in runs, some alternating between two cells by the index's parity.
+struct DitherTables {
+    int cells[19][4];  // top-left, top-right, bottom-left, bottom-right
+    int map[256];
+};
+
+inline DitherTables dither_tables()
+{
+    DitherTables d = {};
+    const int darken_order[4] = {3, 0, 2, 1};
+    for (int n = 1; n <= 12; n++) {
+        for (int i = 0; i < 4; i++)
+            d.cells[n][i] = d.cells[n - 1][i];
+        d.cells[n][darken_order[(n - 1) % 4]]++;
+    }
+    const int extra[6][4] = {{1, 0, 2, 1}, {2, 1, 3, 2}, {1, 0, 0, 2}, {2, 0, 1, 2}, {2, 1, 1, 3}, {3, 1, 2, 3}};
+    for (int k = 0; k < 6; k++)
+        for (int i = 0; i < 4; i++)
+            d.cells[13 + k][i] = extra[k][i];
+    // {first index, last index, cell at odd indices, cell at even indices}
+    const int runs[13][4] = {{0, 19, 0, 0},     {20, 38, 1, 1},     {39, 58, 2, 2},     {59, 78, 3, 15},
+                             {79, 98, 4, 13},   {99, 118, 5, 16},   {119, 138, 6, 6},   {139, 157, 7, 17},
+                             {158, 177, 14, 8}, {178, 197, 18, 9},  {198, 216, 10, 10}, {217, 236, 11, 11},
+                             {237, 255, 12, 12}};
+    for (const auto &r : runs)
+        for (int i = r[0]; i <= r[1]; i++)
+            d.map[i] = i % 2 ? r[2] : r[3];
+    return d;
+}
+
+// sin(i * pi / 128) * amplitude, truncated toward zero, for i = 0..255.
+inline void sine_table(int32_t out[256], double amplitude)
+{
+    for (int i = 0; i < 256; i++)
+        out[i] = static_cast<int32_t>(std::sin(i * 3.14159265358979323846 / 128) * amplitude);
+}

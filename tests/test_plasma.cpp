@@ -95,27 +95,10 @@ TEST_F(Plasma, ExtremeLevelsAndFullCover)
 TEST_F(Plasma, WholeFramesFollowTheArithmetic)
 {
     int32_t sine[256];
-    for (int i = 0; i < 256; i++)
-        sine[i] = static_cast<int32_t>(std::sin(i * std::numbers::pi / 128) * 32767);
-    // Cells as {top-left, top-right, bottom-left, bottom-right}.
-    int cells[19][4] = {};
-    const int darken_order[4] = {3, 0, 2, 1};  // bottom-right, top-left, bottom-left, top-right
-    for (int n = 1; n <= 12; n++) {
-        std::copy(cells[n - 1], cells[n - 1] + 4, cells[n]);
-        cells[n][darken_order[(n - 1) % 4]]++;
-    }
-    const int extra[6][4] = {{1, 0, 2, 1}, {2, 1, 3, 2}, {1, 0, 0, 2}, {2, 0, 1, 2}, {2, 1, 1, 3}, {3, 1, 2, 3}};
-    for (int k = 0; k < 6; k++)
-        std::copy(extra[k], extra[k] + 4, cells[13 + k]);
-    // Map runs: {first index, last index, pattern at odd index, at even index}.
-    const int runs[13][4] = {{0, 19, 0, 0},      {20, 38, 1, 1},     {39, 58, 2, 2},     {59, 78, 3, 15},
-                             {79, 98, 4, 13},    {99, 118, 5, 16},   {119, 138, 6, 6},   {139, 157, 7, 17},
-                             {158, 177, 14, 8},  {178, 197, 18, 9},  {198, 216, 10, 10}, {217, 236, 11, 11},
-                             {237, 255, 12, 12}};
-    int map[256];
-    for (const auto &r : runs)
-        for (int i = r[0]; i <= r[1]; i++)
-            map[i] = i % 2 ? r[2] : r[3];
+    sine_table(sine, 32767);
+    const DitherTables dither = dither_tables();
+    const auto &cells = dither.cells;
+    const auto &map = dither.map;
 
     for (int32_t t : {0, 1, -1, -5000, -123457, 15339}) {
         const int32_t cs = ((t * -10) >> 7) & 255, ds = ((t * 17) >> 7) & 255, js = ((t * 13) >> 7) & 255,

@@ -14,6 +14,40 @@ namespace {
 
 using Twister = SceneTest;
 
+// Whole frames against the twister's arithmetic worked out here: row angles
+// from floored sums (negative half the time, masked to 0..63), widths by
+// shifts, truncated first columns and steps, texture columns sampled after
+// the first step, darkness through the shared dither tables.
+TEST_F(Twister, WholeFramesFollowTheArithmetic)
+{
+    int32_t sine[256];
+    sine_table(sine, 65535);
+    const DitherTables dither = dither_tables();
+    for (int32_t t : {0, 1, 555, 4321, 9999, 15339}) {
+        Frame want{};
+        for (int i = 0; i < 64; i++) {
+            const int32_t a = (sine[(i + t / 10) & 255] + sine[(i + t / 12) & 255]) >> 10;
+            const int32_t k = a & 63;
+            int32_t h = (80 - ((sine[k] << 5) >> 16) - ((sine[k + 64] << 5) >> 16)) / 2;
+            for (int32_t s : {sine[k], sine[k + 64]}) {
+                const int32_t w = (s << 5) >> 16;
+                for (int32_t j = 0, u = 0; j < w; j++, h++) {
+                    u += 2097152 / w;
+                    const int32_t texel = twister_texture[i * 32 + ((u >> 16) & 31)];
+                    const int *cell = dither.cells[dither.map[255 ^ ((texel * s) >> 16)]];
+                    uint8_t *o = want.pixels + 2 * i * 160 + 2 * h;
+                    o[0] = cell[0], o[1] = cell[1], o[160] = cell[2], o[161] = cell[3];
+                }
+            }
+        }
+        const Frame f = render(twister_draw, t);
+        int wrong = 0;
+        for (int p = 0; p < FRAME_SIZE; p++)
+            wrong += f.pixels[p] != want.pixels[p];
+        EXPECT_EQ(wrong, 0) << "pixels unlike the arithmetic at t = " << t;
+    }
+}
+
 TEST_F(Twister, RowZeroAtTimeZero)
 {
     // k = 0: no first face; the second spans cells 24..54 at full shade, on
