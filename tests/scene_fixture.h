@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gfx/bitmap.h"
 #include "gfx/cells.h"
 #include "gfx/frame.h"
 #include "shell/offscreen.h"
@@ -84,4 +85,25 @@ inline void sine_table(int32_t out[256], double amplitude)
 {
     for (int i = 0; i < 256; i++)
         out[i] = static_cast<int32_t>(std::sin(i * 3.14159265358979323846 / 128) * amplitude);
+}
+
+// How many pixels two frames differ in.
+inline int differing_pixels(const Frame &a, const Frame &b)
+{
+    int n = 0;
+    for (int i = 0; i < FRAME_SIZE; i++)
+        n += a.pixels[i] != b.pixels[i];
+    return n;
+}
+
+// A masked bitmap painted with its top-left corner at (x0, y0), clipped to
+// the frame: the tests' own statement of what a blit does, for oracles.
+inline void paint_masked(Frame &f, const Bitmap &b, int x0, int y0)
+{
+    for (int r = 0; r < b.height; r++)
+        for (int c = 0; c < b.width; c++) {
+            const int x = x0 + c, y = y0 + r, k = r * b.width + c;
+            if (x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT && b.mask[k] == 0)
+                f.pixels[y * SCREEN_WIDTH + x] = b.pixels[k];
+        }
 }

@@ -1,9 +1,7 @@
 // The stacked bars and the scroller.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
-#include <numbers>
 
 #include "gfx/font.h"
 #include "text_bitmaps.h"
@@ -47,8 +45,7 @@ TEST_F(Bars, BarStartsAndTheStack)
 TEST_F(Bars, WholeFramesFollowTheArithmetic)
 {
     int32_t sine[256];
-    for (int i = 0; i < 256; i++)
-        sine[i] = static_cast<int32_t>(std::sin(i * std::numbers::pi / 128) * 32767);
+    sine_table(sine, 32767);
     const char *lines[] = {
         "booyakasha! marrowbent are back on the scene with the world's first pocket demo!", nullptr};
     const Bitmap *scroller = text_bitmap(lines);
@@ -69,17 +66,8 @@ TEST_F(Bars, WholeFramesFollowTheArithmetic)
         }
         const int32_t sx = (sine[(t / 7) & 255] >> 10) - t / 11 + 160;
         const int32_t sy = sine[(t / 5) & 255] / 3600 + 80;
-        for (int r = 0; r < scroller->height; r++)
-            for (int c = 0; c < scroller->width; c++) {
-                const int x = sx + c, y = sy + r, k = r * scroller->width + c;
-                if (x >= 0 && x < 160 && y >= 0 && y < 128 && scroller->mask[k] == 0)
-                    want.pixels[y * 160 + x] = scroller->pixels[k];
-            }
-        const Frame f = render(bars_draw, t);
-        int wrong = 0;
-        for (int i = 0; i < FRAME_SIZE; i++)
-            wrong += f.pixels[i] != want.pixels[i];
-        EXPECT_EQ(wrong, 0) << "pixels unlike the arithmetic at t = " << t;
+        paint_masked(want, *scroller, sx, sy);
+        EXPECT_EQ(differing_pixels(render(bars_draw, t), want), 0) << "pixels unlike the arithmetic at t = " << t;
     }
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include <vector>
 
@@ -47,8 +46,7 @@ TEST_F(Dots, MatricesAtKnownTimes)
 TEST_F(Dots, WholeFramesFollowTheArithmetic)
 {
     int32_t sine[256];
-    for (int i = 0; i < 256; i++)
-        sine[i] = static_cast<int32_t>(std::sin(i * std::numbers::pi / 128) * 255);
+    sine_table(sine, 255);
     const uint8_t sprite[8][8] = {{0, 0, 2, 2, 3, 3, 0, 0}, {0, 2, 1, 1, 2, 2, 3, 0}, {2, 1, 0, 1, 1, 2, 2, 3},
                                   {2, 1, 1, 1, 1, 2, 3, 3}, {3, 2, 1, 1, 2, 2, 3, 3}, {3, 2, 2, 2, 2, 3, 3, 3},
                                   {0, 3, 2, 3, 3, 3, 3, 0}, {0, 0, 3, 3, 3, 3, 0, 0}};
@@ -63,12 +61,6 @@ TEST_F(Dots, WholeFramesFollowTheArithmetic)
         for (int r = 0; r < 3; r++)
             for (int c = 0; c < 3; c++)
                 out[r * 3 + c] = (a[r * 3] * b[c] + a[r * 3 + 1] * b[3 + c] + a[r * 3 + 2] * b[6 + c]) >> 8;
-    };
-    auto blit = [](Frame &f, const Bitmap &b, int x0, int y0) {
-        for (int r = 0; r < b.height; r++)
-            for (int c = 0; c < b.width; c++)
-                if (b.mask[r * b.width + c] == 0)
-                    f.pixels[(y0 + r) * 160 + x0 + c] = b.pixels[r * b.width + c];
     };
 
     for (int32_t t : {0, 777, 5000, 15339, 15340, 20000, 30679}) {
@@ -97,14 +89,10 @@ TEST_F(Dots, WholeFramesFollowTheArithmetic)
         }
         if (t >= 15340) {
             const bool open = beaks[t * 64 / 3835 % 64] != 0;
-            blit(want, open ? bird_left_open : bird_left_shut, 8, 95);
-            blit(want, open ? bird_right_open : bird_right_shut, 110, 95);
+            paint_masked(want, open ? bird_left_open : bird_left_shut, 8, 95);
+            paint_masked(want, open ? bird_right_open : bird_right_shut, 110, 95);
         }
-        const Frame f = render(dots_draw, t);
-        int wrong = 0;
-        for (int i = 0; i < FRAME_SIZE; i++)
-            wrong += f.pixels[i] != want.pixels[i];
-        EXPECT_EQ(wrong, 0) << "pixels unlike the arithmetic at t = " << t;
+        EXPECT_EQ(differing_pixels(render(dots_draw, t), want), 0) << "pixels unlike the arithmetic at t = " << t;
     }
 }
 

@@ -2,9 +2,7 @@
 // so every test starts from a fresh ring and counts its own calls.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
-#include <numbers>
 #include <vector>
 #include <string>
 
@@ -71,8 +69,7 @@ TEST_F(Trails, RingShowsOneBobFor48CallsThenTwo)
 TEST_F(Trails, WholeFramesFollowTheArithmetic)
 {
     int32_t sine[256];
-    for (int i = 0; i < 256; i++)
-        sine[i] = static_cast<int32_t>(std::sin(i * std::numbers::pi / 128) * 65535);
+    sine_table(sine, 65535);
     const Bitmap *g = greetings_bitmap;
     std::vector<std::pair<int, int>> centres;
     for (int call = 1; call <= 120; call++) {
@@ -88,13 +85,7 @@ TEST_F(Trails, WholeFramesFollowTheArithmetic)
                         want.pixels[(cy - 8 + r) * 160 + cx - 8 + c] = ball_texture[r * 16 + c];
         }
         if (t > 7670) {
-            const int gy = 128 - ((t - 7670) >> 5), gx = (160 - g->width) / 2;
-            for (int r = 0; r < g->height; r++)
-                for (int c = 0; c < g->width; c++) {
-                    const int x = gx + c, y = gy + r, k = r * g->width + c;
-                    if (x >= 0 && x < 160 && y >= 0 && y < 128 && g->mask[k] == 0)
-                        want.pixels[y * 160 + x] = g->pixels[k];
-                }
+            paint_masked(want, *g, (160 - g->width) / 2, 128 - ((t - 7670) >> 5));
         }
         const Frame f = render(trails_draw, t);
         ASSERT_TRUE(same(f, want)) << "call " << call << " at t = " << t;

@@ -40,11 +40,7 @@ TEST_F(Twister, WholeFramesFollowTheArithmetic)
                 }
             }
         }
-        const Frame f = render(twister_draw, t);
-        int wrong = 0;
-        for (int p = 0; p < FRAME_SIZE; p++)
-            wrong += f.pixels[p] != want.pixels[p];
-        EXPECT_EQ(wrong, 0) << "pixels unlike the arithmetic at t = " << t;
+        EXPECT_EQ(differing_pixels(render(twister_draw, t), want), 0) << "pixels unlike the arithmetic at t = " << t;
     }
 }
 
