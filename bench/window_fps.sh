@@ -31,25 +31,24 @@ run silent "$@"
 run pulse "$@"
 "$here/../tests/with-xvfb.sh" "$BUILD/flip_ceiling" 5 >"$work/ceiling"
 
+# The scenes' names and starts, from the timeline itself.
+"$BUILD/quillmoss-capture" --scenes >"$work/scenes"
 awk -v ceiling="$(grep -o '[0-9.]* fps' "$work/ceiling")" '
-    BEGIN {
-        split("plasma flower_tunnel bars rotozoom trails twister dots halfres_tunnel credits", name, " ")
-        split("0 15340 30680 46020 61360 92040 107380 138060 153400 1e12", start, " ")
-    }
+    FILENAME ~ /scenes$/ { n_scenes++; name[n_scenes] = $1; start[n_scenes] = $2; start[n_scenes + 1] = 1e12; next }
     FNR == 1 { run++ }
     /^startup/ { startup[run] = $2 }
     /^flip/ {
         t = $2
         if (t < 1000) second[run]++
-        for (i = 1; i <= 9; i++) if (t >= start[i] && t < start[i + 1]) { n[run, i]++; last[run, i] = t; if (!((run, i) in first)) first[run, i] = t }
+        for (i = 1; i <= n_scenes; i++) if (t >= start[i] && t < start[i + 1]) { n[run, i]++; last[run, i] = t; if (!((run, i) in first)) first[run, i] = t }
     }
     function fps(r, i) { return n[r, i] > 1 ? (n[r, i] - 1) * 1000 / (last[r, i] - first[r, i]) : 0 }
     END {
         print "| scene | silent (fps) | with music through PulseAudio (fps) | ratio |"
         print "|---|---|---|---|"
-        for (i = 1; i <= 9; i++) if (n[1, i] > 1 && n[2, i] > 1)
+        for (i = 1; i <= n_scenes; i++) if (n[1, i] > 1 && n[2, i] > 1)
             printf "| %s | %.0f | %.0f | %.0f %% |\n", name[i], fps(1, i), fps(2, i), 100 * fps(2, i) / fps(1, i)
         printf "| ceiling: sleep 1 ms and flip only | %s | | |\n", ceiling
         printf "\nFrames in the first second: %d silent, %d with music\n", second[1], second[2]
         printf "Start-up to the first presented frame: %.0f ms silent, %.0f ms with music\n", startup[1], startup[2]
-    }' "$work/silent.flips" "$work/pulse.flips"
+    }' "$work/scenes" "$work/silent.flips" "$work/pulse.flips"

@@ -14,7 +14,10 @@ cd "$work"
 
 "$CAPTURE" --help >out 2>err || fail "--help: status $?"
 grep -q '^usage: quillmoss-capture' out && grep -q -- '--video FILE.mp4' out && [ ! -s err ] || fail "--help: $(cat out err)"
-echo "ok: --help"
+scenes=$("$CAPTURE" --scenes)
+[ "$(echo "$scenes" | wc -l)" = 9 ] && [ "$(echo "$scenes" | head -n1)" = "plasma 0" ] &&
+    [ "$(echo "$scenes" | tail -n1)" = "credits 153400" ] || fail "--scenes: $scenes"
+echo "ok: --help, --scenes"
 
 # 2000 ms at 60 fps: 120 frames; the sound exactly 2 s.
 "$CAPTURE" --fps 60 --from 30000 --to 32000 -o a --audio a.wav 2>log >cmd || fail "capture: $(cat log)"

@@ -26,6 +26,9 @@
 //   quillmoss-capture --sheet FILE.png [--scale K]
 //       A contact sheet: the middle of each of the nine stretches, 3 x 3.
 //
+//   quillmoss-capture --scenes
+//       The timeline, for scripts: each scene's name and start, a line each.
+//
 // Files appear whole or not at all, devices and "-" are written straight
 // to (output_file.h), and Ctrl-C removes what was being written.
 #include <fcntl.h>
@@ -68,6 +71,7 @@ const char *const USAGE =
     "       quillmoss-capture [--fps N] [--from MS] [--to MS] [--scale K] [--threads N] [--audio FILE.wav] -o DIR\n"
     "       quillmoss-capture --at MS -o FILE [--scale K]\n"
     "       quillmoss-capture --sheet FILE.png [--scale K]\n"
+    "       quillmoss-capture --scenes\n"
     "       quillmoss-capture --help";
 
 const char *const HELP =
@@ -86,6 +90,7 @@ const char *const HELP =
     "  --scale K         each pixel K x K, 1..16 (default 1)\n"
     "  --at MS -o FILE   one frame: FILE.raw, FILE.pgm and FILE.png\n"
     "  --sheet FILE.png  a contact sheet of the nine scenes\n"
+    "  --scenes          the timeline: each scene's name and start in ms, a line each\n"
     "\n"
     "Example: quillmoss-capture --scale 4 --video quillmoss.mp4\n";
 
@@ -137,6 +142,10 @@ Options parse(int argc, char *argv[])
         };
         if (arg == "--help" || arg == "-h") {
             std::printf("%s\n\n%s", USAGE, HELP);
+            std::exit(0);
+        } else if (arg == "--scenes" && argc == 2) {
+            for (const TimelineRow &r : Timeline)
+                std::printf("%s %d\n", r.name, r.start_ms);
             std::exit(0);
         } else if (arg == "--at") {
             o.at = static_cast<int32_t>(parse_number(arg, value(), INT32_MIN, INT32_MAX));
