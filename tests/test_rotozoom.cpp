@@ -12,18 +12,21 @@ using Rotozoom = SceneTest;
 
 TEST_F(Rotozoom, StepsAtTheEnds)
 {
-    const RotozoomSteps a = rotozoom_steps(0);
-    EXPECT_EQ(a.angle, 0);
-    EXPECT_EQ(a.zoom, 144);
-    EXPECT_EQ(a.du, 71);
-    EXPECT_EQ(a.dv, 0);
-    EXPECT_EQ(a.sway, 0);
-    const RotozoomSteps b = rotozoom_steps(15339);
-    EXPECT_EQ(b.angle, 195);
-    EXPECT_EQ(b.zoom, 256);
-    EXPECT_EQ(b.du, 9);
-    EXPECT_EQ(b.dv, -128);  // -127.6 floors to -128
-    EXPECT_EQ(b.sway, -402);
+    struct Case {
+        int32_t t;
+        RotozoomSteps want;
+    } cases[] = {
+        {0, {0, 144, 71, 0, 0}},
+        {15339, {195, 256, 9, -128, -402}},  // dv: -127.6 floors to -128
+    };
+    for (const Case &c : cases) {
+        const RotozoomSteps s = rotozoom_steps(c.t);
+        EXPECT_EQ(s.angle, c.want.angle) << c.t;
+        EXPECT_EQ(s.zoom, c.want.zoom) << c.t;
+        EXPECT_EQ(s.du, c.want.du) << c.t;
+        EXPECT_EQ(s.dv, c.want.dv) << c.t;
+        EXPECT_EQ(s.sway, c.want.sway) << c.t;
+    }
 }
 
 TEST_F(Rotozoom, FramesFollowTheSamplingGrid)
