@@ -18,14 +18,14 @@ TEST_F(Flower, PolarTables)
         {80, 64, 0, 0}, {80, 0, 0, 30}, {0, 0, 109, 96}, {159, 64, 32, 63}, {80, 127, 64, 23},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(flower_angle[c.y * 160 + c.x], c.angle) << c.x << "," << c.y;
-        EXPECT_EQ(flower_depth[c.y * 160 + c.x], c.depth) << c.x << "," << c.y;
+        EXPECT_EQ(flower_angles()[c.y * 160 + c.x], c.angle) << c.x << "," << c.y;
+        EXPECT_EQ(flower_depths()[c.y * 160 + c.x], c.depth) << c.x << "," << c.y;
     }
     for (int p = 0; p < FRAME_SIZE; p++) {
-        ASSERT_GE(flower_angle[p], 0);
-        ASSERT_LT(flower_angle[p], 128);
-        ASSERT_GE(flower_depth[p], 0);
-        ASSERT_LT(flower_depth[p], 128);
+        ASSERT_GE(flower_angles()[p], 0);
+        ASSERT_LT(flower_angles()[p], 128);
+        ASSERT_GE(flower_depths()[p], 0);
+        ASSERT_LT(flower_depths()[p], 128);
     }
 }
 
@@ -50,8 +50,8 @@ TEST_F(Flower, TunnelAndLogoAtKnownOffsets)
         const Frame f = render(flower_tunnel_draw, c.t);
         for (int p = 0; p < FRAME_SIZE; p++) {
             const int y = p / 160, x = p % 160;
-            const int row = ((flower_depth[p] + c.b) & 127) / 8;
-            const int column = ((flower_angle[p] + c.o) & 127) / 8;
+            const int row = ((flower_depths()[p] + c.b) & 127) / 8;
+            const int column = ((flower_angles()[p] + c.o) & 127) / 8;
             uint8_t want = FLOWER_TEXTURE[row][column];
             if (y >= 33 && y <= 94 && logo_bitmap.mask[(y - 33) * 160 + x] == 0)
                 want = logo_bitmap.pixels[(y - 33) * 160 + x];

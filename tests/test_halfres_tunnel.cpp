@@ -20,8 +20,8 @@ TEST_F(Halfres, PolarTables)
         {0, 60, 0, 3},    {0, 0, 101, 38},  {0, 79, 17, 89},   {63, 0, 82, 31},   {63, 79, 56, 46},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(halfres_angle[c.row * 160 + c.column], c.angle) << c.row << "," << c.column;
-        EXPECT_EQ(halfres_depth[c.row * 160 + c.column], c.depth) << c.row << "," << c.column;
+        EXPECT_EQ(halfres_angles()[c.row * 160 + c.column], c.angle) << c.row << "," << c.column;
+        EXPECT_EQ(halfres_depths()[c.row * 160 + c.column], c.depth) << c.row << "," << c.column;
     }
 }
 
@@ -88,8 +88,8 @@ TEST_F(Halfres, FramesSampleTheTexture)
         const Frame frame = render(halfres_tunnel_draw, c.t);
         for (int row = 0; row < 64; row++)
             for (int column = 0; column < 80; column++) {
-                const int u = (halfres_angle[row * 160 + column] + f) & 127;
-                const int v = (halfres_depth[row * 160 + column] + d) & 127;
+                const int u = (halfres_angles()[row * 160 + column] + f) & 127;
+                const int v = (halfres_depths()[row * 160 + column] + d) & 127;
                 const char hex = HALFRES_TEXTURE[v / 4][u / 4];
                 const int texel = hex <= '9' ? hex - '0' : hex - 'a' + 10;
                 ASSERT_TRUE(cell_is(frame, column, row, ramp_cell(texel))) << c.t << " " << row << "," << column;
@@ -110,10 +110,10 @@ TEST_F(Halfres, NegativeTwistWrapsTheAngle)
     int wrapped = 0;
     for (int row = 0; row < 64; row++)
         for (int column = 0; column < 80; column++) {
-            const int angle = halfres_angle[row * 160 + column];
+            const int angle = halfres_angles()[row * 160 + column];
             if (angle + f >= 0)
                 continue;
-            const int u = angle + f + 128, v = (halfres_depth[row * 160 + column] + d) % 128;
+            const int u = angle + f + 128, v = (halfres_depths()[row * 160 + column] + d) % 128;
             const char hex = HALFRES_TEXTURE[v / 4][u / 4];
             const int texel = hex <= '9' ? hex - '0' : hex - 'a' + 10;
             ASSERT_TRUE(cell_is(frame, column, row, ramp_cell(texel))) << row << "," << column;

@@ -70,7 +70,7 @@ TEST_F(Trails, WholeFramesFollowTheArithmetic)
 {
     int32_t sine[256];
     sine_table(sine, 65535);
-    const Bitmap *g = greetings_bitmap;
+    const Bitmap *g = trails_greetings();
     std::vector<std::pair<int, int>> centres;
     for (int call = 1; call <= 120; call++) {
         const int32_t t = call * 251 % 30680;
@@ -94,7 +94,7 @@ TEST_F(Trails, WholeFramesFollowTheArithmetic)
 
 TEST_F(Trails, GreetingsRiseWithoutLeavingTrails)
 {
-    const Bitmap *g = greetings_bitmap;
+    const Bitmap *g = trails_greetings();
     ASSERT_EQ(g->width, 137);
     ASSERT_EQ(g->height, 544);
     const int gx = 11;

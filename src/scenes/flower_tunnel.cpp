@@ -14,10 +14,10 @@
 #include "scenes/flower_tunnel.h"
 #include "scenes/scenes.h"
 
+namespace {
+
 int32_t flower_angle[FRAME_SIZE];
 int32_t flower_depth[FRAME_SIZE];
-
-namespace {
 
 SineTable flower_sine;
 Frame flower_frame;
@@ -39,6 +39,16 @@ const uint8_t flower_texture[256] = {
 #include "data/logo.inc"
 
 }  // namespace
+
+const int32_t *flower_angles()
+{
+    return flower_angle;
+}
+
+const int32_t *flower_depths()
+{
+    return flower_depth;
+}
 
 const Bitmap logo_bitmap = {logo_pixels, logo_mask, LOGO_WIDTH, LOGO_HEIGHT};
 

@@ -7,8 +7,8 @@
 
 // Per pixel, row-major: angle 0..127 (0 straight up, growing clockwise) and
 // five-lobed depth 0..127 around the screen centre.
-extern int32_t flower_angle[FRAME_SIZE];
-extern int32_t flower_depth[FRAME_SIZE];
+const int32_t *flower_angles();  // flower_angle, read-only
+const int32_t *flower_depths();  // flower_depth, read-only
 
 // The group's logo, 160 x 62, drawn centred over the tunnel.
 extern const Bitmap logo_bitmap;

@@ -12,10 +12,10 @@
 #include "scenes/halfres_tunnel.h"
 #include "scenes/scenes.h"
 
+namespace {
+
 int32_t halfres_angle[FRAME_SIZE];
 int32_t halfres_depth[FRAME_SIZE];
-
-namespace {
 
 constexpr int32_t VANISH_COLUMN = 60, VANISH_ROW = 16;
 
@@ -35,6 +35,16 @@ const CellPattern halfres_cells[13] = {
 };
 
 }  // namespace
+
+const int32_t *halfres_angles()
+{
+    return halfres_angle;
+}
+
+const int32_t *halfres_depths()
+{
+    return halfres_depth;
+}
 
 void halfres_tunnel_init()
 {

@@ -15,9 +15,9 @@
 #include "scenes/plasma.h"
 #include "scenes/scenes.h"
 
-SineTable plasma_sine;
-
 namespace {
+
+SineTable plasma_sine;
 
 Bitmap *plasma_title_1;
 Bitmap *plasma_title_2;

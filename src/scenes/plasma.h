@@ -2,10 +2,6 @@
 #pragma once
 #include <cstdint>
 
-#include "gfx/sine.h"
-
-extern SineTable plasma_sine;
-
 // Phase origins for time t, each 0..255.
 struct PlasmaPhases {
     int32_t cs, ds, js, ks, ls;

@@ -57,7 +57,16 @@ const char *const greetings_lines[] = {
     nullptr,
 };
 
+namespace {
+
 Bitmap *greetings_bitmap;
+
+}  // namespace
+
+const Bitmap *trails_greetings()
+{
+    return greetings_bitmap;
+}
 
 void trails_init()
 {

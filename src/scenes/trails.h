@@ -13,4 +13,4 @@ void trails_reset_ring();
 
 // 34 lines and the null end; built into greetings_bitmap by trails_init.
 extern const char *const greetings_lines[];
-extern Bitmap *greetings_bitmap;
+const Bitmap *trails_greetings();  // greetings_bitmap, read-only
