@@ -21,7 +21,8 @@
 //       frames as a YUV4MPEG2 stream on a pipe, plus the sound.
 //       --y4m: the frames as one YUV4MPEG2 stream (grey, "Cmono").
 //       -o: PNG files DIR/frame-00000.png, ... drawn on this thread and
-//       encoded on N others (default: one per core); --audio adds a WAV.
+//       encoded by N encoders, this thread among them (default: one per
+//       core); --audio adds a WAV.
 //
 //   quillmoss-capture --sheet FILE.png [--scale K]
 //       A contact sheet: the middle of each of the nine stretches, 3 x 3.
@@ -32,6 +33,7 @@
 // Files appear whole or not at all, devices and "-" are written straight
 // to (output_file.h), and Ctrl-C removes what was being written.
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -508,8 +510,10 @@ int capture_video(const Options &o, int64_t total, bool have_song)
 }
 
 // PNG files: the frames are drawn here, in order (the trails carry state
-// from one call to the next), and encoded by `threads` workers. A bounded
-// queue keeps the drawing at most a few frames ahead.
+// from one call to the next), and encoded by `threads` encoders: this thread
+// and threads - 1 workers. A frame goes to the workers' bounded queue when
+// it has room, else this thread encodes it itself, so that no core idles
+// and no more threads run than encoders.
 struct PngQueue {
     std::mutex lock;
     std::condition_variable changed;
@@ -519,10 +523,24 @@ struct PngQueue {
     std::string error;
 };
 
+// Writes frame n and counts it (or keeps the first error).
+void encode_png(PngQueue *q, const Options *o, int64_t n, const Frame &frame, std::vector<uint8_t> &grey)
+{
+    char name[64];
+    grey_image(&frame, o->scale, grey);
+    std::snprintf(name, sizeof name, "/frame-%05lld.png", static_cast<long long>(n));
+    const bool ok = write_grey_png(o->output + name, grey.data(), SCREEN_WIDTH * o->scale, SCREEN_HEIGHT * o->scale);
+    const int error = errno;
+    std::lock_guard<std::mutex> hold(q->lock);
+    if (ok)
+        q->written++;
+    else if (q->error.empty())
+        q->error = "cannot write " + o->output + name + ": " + std::strerror(error);
+}
+
 void png_worker(PngQueue *q, const Options *o)
 {
     std::vector<uint8_t> grey;
-    char name[64];
     for (;;) {
         std::unique_lock<std::mutex> hold(q->lock);
         q->changed.wait(hold, [&] { return !q->frames.empty() || q->closed; });
@@ -530,20 +548,8 @@ void png_worker(PngQueue *q, const Options *o)
             return;
         const auto [n, frame] = q->frames.front();
         q->frames.pop_front();
-        q->changed.notify_all();
         hold.unlock();
-
-        grey_image(&frame, o->scale, grey);
-        std::snprintf(name, sizeof name, "/frame-%05lld.png", static_cast<long long>(n));
-        const bool ok = write_grey_png(o->output + name, grey.data(), SCREEN_WIDTH * o->scale,
-                                       SCREEN_HEIGHT * o->scale);
-        const int error = errno;
-        hold.lock();
-        if (ok)
-            q->written++;
-        else if (q->error.empty())
-            q->error = "cannot write " + o->output + name + ": " + std::strerror(error);
-        q->changed.notify_all();
+        encode_png(q, o, n, frame, grey);
     }
 }
 
@@ -571,18 +577,24 @@ int capture_pngs(const Options &o, int64_t total)
     PngQueue q;
     const int threads = o.threads ? o.threads : std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::thread> workers;
-    for (int i = 0; i < threads; i++)
+    for (int i = 1; i < threads; i++)
         workers.emplace_back(png_worker, &q, &o);
+    const size_t room = 2 * workers.size();
+    std::vector<uint8_t> grey;
     for (int64_t n = 0; n < total && !interrupted(); n++) {
         timeline_draw(static_cast<int32_t>(frame_time(o, n)));
         std::unique_lock<std::mutex> hold(q.lock);
-        q.changed.wait(hold, [&] { return q.frames.size() < static_cast<size_t>(2 * threads) || !q.error.empty(); });
         if (!q.error.empty())
             break;
-        q.frames.emplace_back(n, *offscreen_last_frame());
-        q.changed.notify_all();
         const int64_t written = q.written;
-        hold.unlock();
+        if (q.frames.size() < room) {
+            q.frames.emplace_back(n, *offscreen_last_frame());
+            q.changed.notify_one();
+            hold.unlock();
+        } else {
+            hold.unlock();
+            encode_png(&q, &o, n, *offscreen_last_frame(), grey);
+        }
         progress.update(written);
     }
     {
@@ -696,6 +708,11 @@ int capture_sheet(const Options &o)
 
 int main(int argc, char *argv[])
 {
+    // zlib's state for each PNG (some 256 kB) would otherwise be mapped and
+    // unmapped for every frame; the page faults, and with several encoders
+    // the cross-core unmaps, cost more than the encoding. Keep it in the heap.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     const Options o = parse(argc, argv);
     catch_interrupts();
     if (!o.sheet.empty())
