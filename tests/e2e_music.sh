@@ -31,15 +31,13 @@ esac
 # HIGH seconds after its first frame; sets `at` to that time.
 ends_between() {
     wait_exit 30
-    at=$(echo "$took + $(cat "$work/waited")" | bc)
+    at=$(since_first_frame)
     [ "$status" = 0 ] || fail "$OUTPUT: status $status at the song's end: $(grep -v ^ALSA "$work/err" | head -n 40)"
     [ "$(echo "$at >= $1 && $at <= $2" | bc)" = 1 ] || fail "$OUTPUT: the show ended $at s after its first frame (song $SONG s)"
 }
-mark_wait() { since_first_frame >"$work/waited"; }
 
 start_show "$work" "${audio[@]}"
 [ "$OUTPUT" = pulse ] && { parec -d quillmoss_null.monitor --raw >"$work/heard.raw" & recorder=$!; }
-mark_wait
 # A fresh PulseAudio sink takes one or two seconds to start playing, and the
 # song waits for it (README, Known limits).
 if [ "$OUTPUT" = pulse ]; then ends_between 15.0 19.5; else ends_between 15.0 17.5; fi
@@ -79,7 +77,6 @@ if [ "$OUTPUT" = pulse ]; then
     kill -KILL "$pulse"; wait "$pulse" 2>/dev/null; pulse=
     sleep 4
     still_running || fail "killed server: the show ended $(since_first_frame) s after its first frame"
-    mark_wait
     ends_between 14.8 17.5
     pass "pulse: with the server killed at 4 s, the show goes on and ends $at s after its first frame"
     exit 0

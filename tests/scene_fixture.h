@@ -3,12 +3,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 
 #include "gfx/bitmap.h"
 #include "gfx/cells.h"
 #include "gfx/frame.h"
+#include "gfx/sine.h"
 #include "shell/offscreen.h"
 #include "shell/timeline.h"
 
@@ -78,13 +78,6 @@ inline DitherTables dither_tables()
         for (int i = r[0]; i <= r[1]; i++)
             d.map[i] = i % 2 ? r[2] : r[3];
     return d;
-}
-
-// sin(i * pi / 128) * amplitude, truncated toward zero, for i = 0..255.
-inline void sine_table(int32_t out[256], double amplitude)
-{
-    for (int i = 0; i < 256; i++)
-        out[i] = static_cast<int32_t>(std::sin(i * 3.14159265358979323846 / 128) * amplitude);
 }
 
 // How many pixels two frames differ in.

@@ -45,7 +45,7 @@ TEST_F(Bars, BarStartsAndTheStack)
 TEST_F(Bars, WholeFramesFollowTheArithmetic)
 {
     int32_t sine[256];
-    sine_table(sine, 32767);
+    fill_sine_table(sine, 32767);
     const char *lines[] = {
         "booyakasha! marrowbent are back on the scene with the world's first pocket demo!", nullptr};
     const Bitmap *scroller = text_bitmap(lines);

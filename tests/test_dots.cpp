@@ -46,7 +46,7 @@ TEST_F(Dots, MatricesAtKnownTimes)
 TEST_F(Dots, WholeFramesFollowTheArithmetic)
 {
     int32_t sine[256];
-    sine_table(sine, 255);
+    fill_sine_table(sine, 255);
     const uint8_t sprite[8][8] = {{0, 0, 2, 2, 3, 3, 0, 0}, {0, 2, 1, 1, 2, 2, 3, 0}, {2, 1, 0, 1, 1, 2, 2, 3},
                                   {2, 1, 1, 1, 1, 2, 3, 3}, {3, 2, 1, 1, 2, 2, 3, 3}, {3, 2, 2, 2, 2, 3, 3, 3},
                                   {0, 3, 2, 3, 3, 3, 3, 0}, {0, 0, 3, 3, 3, 3, 0, 0}};

@@ -93,7 +93,7 @@ TEST_F(Plasma, ExtremeLevelsAndFullCover)
 TEST_F(Plasma, WholeFramesFollowTheArithmetic)
 {
     int32_t sine[256];
-    sine_table(sine, 32767);
+    fill_sine_table(sine, 32767);
     const DitherTables dither = dither_tables();
     const auto &cells = dither.cells;
     const auto &map = dither.map;

@@ -69,7 +69,7 @@ TEST_F(Trails, RingShowsOneBobFor48CallsThenTwo)
 TEST_F(Trails, WholeFramesFollowTheArithmetic)
 {
     int32_t sine[256];
-    sine_table(sine, 65535);
+    fill_sine_table(sine, 65535);
     const Bitmap *g = trails_greetings();
     std::vector<std::pair<int, int>> centres;
     for (int call = 1; call <= 120; call++) {

@@ -21,7 +21,7 @@ using Twister = SceneTest;
 TEST_F(Twister, WholeFramesFollowTheArithmetic)
 {
     int32_t sine[256];
-    sine_table(sine, 65535);
+    fill_sine_table(sine, 65535);
     const DitherTables dither = dither_tables();
     for (int32_t t : {0, 1, 555, 4321, 9999, 15339}) {
         Frame want{};

@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
     Module song;
     song.title = "quillmoss";
     song.samples = make_samples();
-    const std::vector<ModPattern> patterns = make_patterns();
+    const std::vector<ModPattern> patterns = make_patterns(song.samples);
     song.patterns.assign(patterns.begin(), patterns.begin() + orders);
     for (int k = 0; k < orders; k++)
         song.orders.push_back(k);

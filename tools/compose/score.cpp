@@ -299,7 +299,7 @@ void birds(ModPattern pats[2])
 
 }  // namespace
 
-std::vector<ModPattern> make_patterns()
+std::vector<ModPattern> make_patterns(const std::vector<ModSample> &samples)
 {
     std::vector<ModPattern> pats(ORDERS);
     const Chord prog1[4] = {Am, F, C, G};
@@ -409,7 +409,6 @@ std::vector<ModPattern> make_patterns()
     // The shape: each section's loudness, in percent of the instruments'.
     static const int LEVELS[ORDERS] = {100, 70, 75, 75, 80, 80, 90, 90, 85, 85, 95, 95,
                                        70, 70, 45, 55, 80, 80, 100, 100, 75};
-    const std::vector<ModSample> samples = make_samples();
     for (int k = 0; k < ORDERS; k++)
         level(pats[k], samples, LEVELS[k]);
     return pats;

@@ -19,4 +19,5 @@ constexpr int TEMPO = 125;
 // while the beaks stay open.
 constexpr int BIRD_PATTERN = 16;
 
-std::vector<ModPattern> make_patterns();
+// The samples give each instrument's volume, which the sections' levels scale.
+std::vector<ModPattern> make_patterns(const std::vector<ModSample> &samples);
