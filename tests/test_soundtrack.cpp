@@ -2,14 +2,16 @@
 // module file: every scene starts with a pattern, the song ends after the
 // credits, the birds call when their beaks open (data/beak_pattern.inc and
 // the dot scene's rule: step = floor(t * 64 / 3835) mod 64, for scene time t
-// from 15340), one-shots play at the rate they were made for, and no note
-// is cut dead.
+// from 15340), one-shots play at the rate they were made for; and, rendered
+// through libmikmod a channel at a time, no note ends with a click.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
+#include "mikmod_nos.h"
 #include "modfile.h"
 #include "shell/timeline.h"
 
@@ -184,6 +186,129 @@ TEST(Soundtrack, OneShotsPlayAtTheirRateAndNothingIsCutDead)
         if (!s.data.empty() && s.loop_length == 0) {
             EXPECT_LE(std::abs(static_cast<int>(s.data.back())), 1) << s.name;
         }
+    }
+}
+
+// One channel of the song alone (the others muted), mixed by libmikmod as
+// the show sets it up, a tick at a time: the frames of the side the channel
+// plays on, and the voice's volume in each tick. At 125 BPM a tick is 20 ms,
+// 442 frames at 22100 Hz, and the player changes notes and volumes only
+// between ticks.
+constexpr int TICK_FRAMES = 442;
+constexpr int FULL_SCALE = 32768;
+constexpr int MAX_STEP = FULL_SCALE / 50;  // 0.02 of full scale
+
+struct ChannelTrack {
+    std::vector<int> out;
+    std::vector<int> volume;
+};
+
+ChannelTrack render_channel(int channel, long ticks)
+{
+    static bool started = false;
+    if (!started)
+        start_mikmod_without_sound(), started = true;
+    MODULE *song = Player_Load(SOUNDTRACK_PATH, 64, 0);
+    EXPECT_NE(song, nullptr) << MikMod_strerror(MikMod_errno);
+    ChannelTrack t;
+    if (!song)
+        return t;
+    std::srand(1);  // vibrato's random waveform, were it used
+    Player_Start(song);
+    for (int ch = 0; ch < MOD_CHANNELS; ch++)
+        if (ch != channel)
+            Player_Mute(ch);
+    std::vector<int16_t> tick(2 * TICK_FRAMES);
+    for (long k = 0; k < ticks; k++) {
+        VC_WriteBytes(reinterpret_cast<SBYTE *>(tick.data()), sizeof(tick[0]) * tick.size());
+        t.volume.push_back(Voice_GetVolume(static_cast<SBYTE>(channel)));
+        for (int i = 0; i < TICK_FRAMES; i++) {
+            const int l = tick[2 * i], r = tick[2 * i + 1];
+            t.out.push_back(std::abs(l) >= std::abs(r) ? l : r);
+        }
+    }
+    Player_Stop();
+    Player_Free(song);
+    return t;
+}
+
+// The ticks at which a channel's sample starts again: a note, after its
+// delay (EDx), unless a tone portamento (3xx, 5xy) glides the sounding note
+// to it instead.
+std::vector<long> sample_starts(const Module &m, int channel)
+{
+    std::vector<long> out;
+    long tick = 0;
+    int speed = 6;
+    for (int order : m.orders)
+        for (int r = 0; r < MOD_ROWS; r++) {
+            for (const ModCell &c : m.patterns[order].cells[r])
+                if (c.effect == 0xF && c.param > 0 && c.param < 32)
+                    speed = c.param;
+            const ModCell &c = m.patterns[order].cells[r][channel];
+            if (c.period && c.effect != 0x3 && c.effect != 0x5)
+                out.push_back(tick + (c.effect == 0xE && (c.param >> 4) == 0xD ? c.param & 15 : 0));
+            tick += speed;
+        }
+    return out;
+}
+
+std::string channel_name(int ch)
+{
+    static const char *names[MOD_CHANNELS] = {"drums", "bass", "chords and birds", "lead"};
+    return names[ch];
+}
+
+// Every note on every channel ends softly: when a sample starts again, what
+// the channel played in the tick before is below 0.02 of full scale, and the
+// output steps by no more than that; every volume change between ticks (the
+// slides that fade notes out) steps the output by no more than that either;
+// and the song's last tick is as quiet.
+TEST(Soundtrack, NotesEndWithoutAClick)
+{
+    const Module m = load();
+    const long ticks = std::lround(mod_timing(m).end_ms / 20);
+    for (int ch = 0; ch < MOD_CHANNELS; ch++) {
+        const ChannelTrack t = render_channel(ch, ticks);
+        ASSERT_EQ(t.out.size(), static_cast<size_t>(ticks) * TICK_FRAMES);
+        std::vector<bool> starts(ticks + 1);
+        std::ostringstream faults;
+        int count = 0;
+        auto fault = [&](long tick, const char *what, int value) {
+            if (count++ < 8)
+                faults << "\n  tick " << tick << " (" << tick * 20 << " ms): " << what << " "
+                       << value / static_cast<double>(FULL_SCALE) << " of full scale";
+        };
+        auto peak = [&](long tick) {
+            int p = 0;
+            for (long n = tick * TICK_FRAMES; n < (tick + 1) * TICK_FRAMES; n++)
+                p = std::max(p, std::abs(t.out[n]));
+            return p;
+        };
+        for (long k : sample_starts(m, ch)) {
+            if (k <= 0 || k >= ticks)
+                continue;
+            starts[k] = true;
+            const long n = k * TICK_FRAMES;
+            if (peak(k - 1) > MAX_STEP)
+                fault(k, "a note ends at", peak(k - 1));
+            if (std::abs(t.out[n] - t.out[n - 1]) > MAX_STEP)
+                fault(k, "a new note steps by", std::abs(t.out[n] - t.out[n - 1]));
+        }
+        // The step a volume change makes is the sample under the mixer at
+        // that frame times the change.
+        for (long k = 1; k < ticks; k++) {
+            const int before = t.volume[k - 1], after = t.volume[k];
+            if (starts[k] || before == after)
+                continue;
+            const long n = k * TICK_FRAMES;
+            const int step = after ? std::abs(t.out[n]) * std::abs(after - before) / after : std::abs(t.out[n - 1]);
+            if (step > MAX_STEP)
+                fault(k, "the volume steps the output by", step);
+        }
+        if (peak(ticks - 1) > MAX_STEP)
+            fault(ticks - 1, "the song ends at", peak(ticks - 1));
+        EXPECT_EQ(count, 0) << channel_name(ch) << ": " << count << " clicks" << faults.str();
     }
 }
 

@@ -4,8 +4,9 @@
 //   compose OUT.mod            the whole song: 21 patterns, 161.08 s
 //   compose --patterns N OUT   only the first N orders (a short song for tests)
 //
-// samples.cpp makes the instruments, score.cpp the notes, modfile.cpp the
-// file. The output is the same bytes on every run.
+// samples.cpp makes the instruments, score.cpp the notes, articulation.cpp
+// how they end, modfile.cpp the file. The output is the same bytes on every
+// run.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

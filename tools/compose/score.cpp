@@ -3,7 +3,8 @@
 // Shape: a quiet intro (chords alone, then bass and hats), the groove and
 // the main theme, variations, a break (the first half of the dot scene),
 // the climax (the half-resolution tunnel), and one fade under the credits.
-// A drum fill closes every section.
+// A drum fill closes every section. Notes end where the next one starts or
+// at a release mark; articulation.cpp makes every end soft.
 #include "score.h"
 
 #include <cmath>
@@ -12,12 +13,12 @@
 #include <cstring>
 #include <string>
 
+#include "articulation.h"
 #include "samples.h"
 
 namespace {
 
 enum Channel { DRUMS, BASS_CH, CHORDS, LEAD_CH };
-constexpr int CHORD_VOLUME = 26;
 
 // ProTracker periods, C-1 .. B-3; C-2 (428) plays a sample at 8363 Hz.
 const int PERIODS[36] = {
@@ -67,19 +68,16 @@ void effect(ModPattern &p, int row, int ch, int fx, int param)
     p.cells[row][ch].param = param;
 }
 
-// Sets speed or tempo on a row, in the first channel whose effect column is
-// free there.
+// Sets speed or tempo on a row, on the drums: their notes end by themselves,
+// so their effect column is never needed for a fade or a glide. A drum
+// there plays at its own volume.
 void set_speed(ModPattern &p, int row, int value)
 {
-    for (int ch = 0; ch < MOD_CHANNELS; ch++) {
-        ModCell &c = p.cells[row][ch];
-        if (c.effect == 0 && c.param == 0) {
-            c.effect = 0xF;
-            c.param = value;
-            return;
-        }
-    }
-    fault("no free effect column for a speed change on row " + std::to_string(row));
+    ModCell &c = p.cells[row][DRUMS];
+    if (c.effect != 0 && c.effect != 0xC)
+        fault("the drums' effect column is taken where the speed changes, row " + std::to_string(row));
+    c.effect = 0xF;
+    c.param = value;
 }
 
 // Drum lines, one character a row, repeated over the pattern:
@@ -114,18 +112,17 @@ void fill(ModPattern &p)
 
 struct Chord {
     const char *root;  // bass note, octave 1
-    int arp;           // 0xy arpeggio: minor 0x37, major 0x47
+    int arpeggio;      // the minor or the major chord's sample
     const char *arp_base;
 };
 
-const Chord Am = {"A-1", 0x37, "A-2"}, F = {"F-1", 0x47, "F-2"}, C = {"C-2", 0x47, "C-3"},
-            G = {"G-1", 0x47, "G-2"}, Dm = {"D-2", 0x37, "D-2"}, Em = {"E-1", 0x37, "E-2"},
-            E = {"E-1", 0x47, "E-2"};
+const Chord Am = {"A-1", MINOR_CHORD, "A-2"}, F = {"F-1", MAJOR_CHORD, "F-2"}, C = {"C-2", MAJOR_CHORD, "C-3"},
+            G = {"G-1", MAJOR_CHORD, "G-2"}, Dm = {"D-2", MINOR_CHORD, "D-2"}, Em = {"E-1", MINOR_CHORD, "E-2"},
+            E = {"E-1", MAJOR_CHORD, "E-2"};
 
 // Bass lines over four chords of 16 rows: one character a row, relative to
-// the chord's root: R root, O octave up, F fifth, . hold, - fade out. A cut
-// would click: the fade is a gentle volume slide over this row and the one
-// before, long enough to reach silence before the next note.
+// the chord's root: R root, O octave up, F fifth, . hold, - released (faded
+// out by the end of the row).
 void bass(ModPattern &p, const Chord *chords, const char *line)
 {
     for (int r = 0; r < MOD_ROWS; r++) {
@@ -135,25 +132,19 @@ void bass(ModPattern &p, const Chord *chords, const char *line)
         case 'R': note(p, r, BASS_CH, root, BASS); break;
         case 'O': note(p, r, BASS_CH, root + 12, BASS); break;
         case 'F': note(p, r, BASS_CH, root + 7, BASS); break;
-        case '-':
-            effect(p, r, BASS_CH, 0xA, 0x04);
-            if (r > 0 && p.cells[r - 1][BASS_CH].effect == 0)
-                effect(p, r - 1, BASS_CH, 0xA, 0x04);
-            break;
+        case '-': release(p, r, BASS_CH); break;
         default: break;
         }
     }
 }
 
-// Arpeggiated chords, retriggered every `every` rows, at `volume` (the
-// sample's own when 0); the arpeggio runs from the row after each note.
+// Arpeggiated chords, struck every `every` rows, at `volume` (the sample's
+// own when 0); each fades out just before the next.
 void arps(ModPattern &p, const Chord *chords, int every, int volume = 0)
 {
     for (int r = 0; r < MOD_ROWS; r += every) {
         const Chord &ch = chords[r / 16];
-        note(p, r, CHORDS, note_index(ch.arp_base), CHORD, 0xC, volume ? volume : CHORD_VOLUME);
-        for (int k = r + 1; k < r + every && k < MOD_ROWS; k++)
-            effect(p, k, CHORDS, 0x0, ch.arp);
+        note(p, r, CHORDS, note_index(ch.arp_base), ch.arpeggio, volume ? 0xC : 0, volume);
     }
 }
 
@@ -165,15 +156,17 @@ void level(ModPattern &p, const std::vector<ModSample> &samples, int percent)
         for (ModCell &c : row) {
             if (!c.period || !c.sample)
                 continue;
-            if (c.effect == 0 && c.param == 0)
-                c.effect = 0xC, c.param = samples[c.sample - 1].volume * percent / 100;
+            const int own = samples[c.sample - 1].volume;
+            if (c.effect == 0 && c.param == 0 && own * percent / 100 != own)
+                c.effect = 0xC, c.param = own * percent / 100;
             else if (c.effect == 0xC)
                 c.param = c.param * percent / 100;
         }
 }
 
 // A melody line: whitespace-separated tokens, one a row; a note name, "."
-// to hold, "-" to fade the note out over the row, "~" to hold with vibrato.
+// to hold, "-" to release the note (faded out by the end of the row), "~"
+// to hold with vibrato.
 void melody(ModPattern &p, int sample, const char *text)
 {
     int r = 0;
@@ -187,7 +180,7 @@ void melody(ModPattern &p, int sample, const char *text)
         while (*s && *s != ' ' && *s != '\n')
             tok += *s++;
         if (tok == "-")
-            effect(p, r, LEAD_CH, 0xA, 0x08);
+            release(p, r, LEAD_CH);
         else if (tok == "~")
             effect(p, r, LEAD_CH, 0x4, 0x34);
         else if (tok != ".")
@@ -197,7 +190,7 @@ void melody(ModPattern &p, int sample, const char *text)
 }
 
 // Volume slide down on a channel for the rows given (the fade of the
-// outro); it takes the place of any arpeggio there.
+// outro), where the effect column is free.
 void fade(ModPattern &p, int ch, int from, int to, int speed)
 {
     for (int r = from; r < to; r++)
@@ -411,5 +404,9 @@ std::vector<ModPattern> make_patterns(const std::vector<ModSample> &samples)
                                        70, 70, 45, 55, 80, 80, 100, 100, 75};
     for (int k = 0; k < ORDERS; k++)
         level(pats[k], samples, LEVELS[k]);
+
+    // The bass and the lead glide from note to note; drums, chords and
+    // birds strike each note anew.
+    articulate(pats, samples, {false, true, false, true});
     return pats;
 }
