@@ -189,6 +189,15 @@ TEST(Soundtrack, OneShotsPlayAtTheirRateAndNothingIsCutDead)
     }
 }
 
+// No instrument is clipped: a synthesised wave that went past full scale
+// would have been flattened at the 8-bit limit.
+TEST(Soundtrack, NoSampleIsClipped)
+{
+    for (const ModSample &s : load().samples)
+        for (size_t i = 0; i < s.data.size(); i++)
+            ASSERT_LT(std::abs(static_cast<int>(s.data[i])), 127) << s.name << " at byte " << i;
+}
+
 // One channel of the song alone (the others muted), mixed by libmikmod as
 // the show sets it up, a tick at a time: the frames of the side the channel
 // plays on, and the voice's volume in each tick. At 125 BPM a tick is 20 ms,

@@ -16,6 +16,13 @@ void put_text(std::vector<uint8_t> &out, const std::string &s, size_t n)
         out.push_back(i < s.size() ? static_cast<uint8_t>(s[i]) : 0);
 }
 
+// A text field of n bytes, up to its first NUL.
+std::string get_text(const std::vector<uint8_t> &b, size_t at, size_t n)
+{
+    std::string s(b.begin() + at, b.begin() + at + n);
+    return s.substr(0, s.find('\0'));
+}
+
 int get16(const std::vector<uint8_t> &b, size_t at)
 {
     return b[at] << 8 | b[at + 1];
@@ -65,13 +72,13 @@ bool read_mod(const std::vector<uint8_t> &b, Module *m)
 {
     if (b.size() < HEADER || std::string(b.begin() + 1080, b.begin() + 1084) != "M.K.")
         return false;
-    m->title.assign(b.begin(), b.begin() + 20);
+    m->title = get_text(b, 0, 20);
     m->samples.assign(MOD_SAMPLES, ModSample{});
     std::vector<size_t> lengths(MOD_SAMPLES);
     for (int i = 0; i < MOD_SAMPLES; i++) {
         const size_t at = 20 + i * 30;
         ModSample &s = m->samples[i];
-        s.name.assign(b.begin() + at, b.begin() + at + 22);
+        s.name = get_text(b, at, 22);
         lengths[i] = get16(b, at + 22) * 2;
         s.volume = b[at + 25];
         s.loop_start = get16(b, at + 26) * 2;
