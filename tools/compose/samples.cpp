@@ -25,6 +25,13 @@ int8_t to_s8(double v)
     return static_cast<int8_t>(std::lround(v * 127.0));
 }
 
+// A sample of `ms` at SAMPLE_RATE, in bytes (an even number, as the
+// format counts in words).
+int length_of(double ms)
+{
+    return static_cast<int>(ms * SAMPLE_RATE / 1000) / 2 * 2;
+}
+
 // Fades the last `ms` of a one-shot to zero (and its first sample in).
 std::vector<int8_t> one_shot(int length, double (*f)(double t, int i), double release_ms)
 {
@@ -134,7 +141,7 @@ double chord_wave(double p)
 // third (3 or 4 semitones up), then the fifth, each for a whole number of
 // its cycles lasting about a tick at the rate the chords are played. The
 // phase runs on across the changes, and the frequencies are tuned (by less
-// than 0.2 %) so that it comes back to where it started at the loop's end:
+// than 0.1 %) so that it comes back to where it started at the loop's end:
 // no step anywhere in the loop. It starts where the wave crosses zero.
 constexpr int CHORD_CYCLE = 32;
 constexpr double CHORD_PLAY_RATE = 12400;  // about the middle of the chords' periods
@@ -167,7 +174,7 @@ std::vector<int8_t> arpeggio(int third)
 
 std::vector<ModSample> make_samples()
 {
-    const int drum = static_cast<int>(DRUM_MS * SAMPLE_RATE / 1000) / 2 * 2;
+    const int drum = length_of(DRUM_MS);
     std::vector<ModSample> s(SAMPLE_COUNT);
     s[KICK - 1] = {"kick", one_shot(drum, kick, 45), 64, 0, 0};
     s[SNARE - 1] = {"snare", one_shot(drum, snare, 40), 48, 0, 0};
@@ -179,6 +186,6 @@ std::vector<ModSample> make_samples()
     const std::vector<int8_t> minor = arpeggio(3), major = arpeggio(4);
     s[MINOR_CHORD - 1] = {"minor chord", minor, CHORD_VOLUME, 0, static_cast<int>(minor.size())};
     s[MAJOR_CHORD - 1] = {"major chord", major, CHORD_VOLUME, 0, static_cast<int>(major.size())};
-    s[BIRD - 1] = {"bird", one_shot(static_cast<int>(BIRD_MS * SAMPLE_RATE / 1000) / 2 * 2, bird, 20), 44, 0, 0};
+    s[BIRD - 1] = {"bird", one_shot(length_of(BIRD_MS), bird, 20), 44, 0, 0};
     return s;
 }
