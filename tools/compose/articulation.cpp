@@ -24,14 +24,15 @@ bool is_release(const ModCell &c)
     return c.effect == SLIDE && c.param == 0 && !c.period;
 }
 
-// The largest slide a tick that keeps the step it makes below MAX_STEP: the
-// step is the sample's value under the mixer times the change.
-int max_slide(const ModSample &s)
+// The largest step one unit of volume can make with a sample, as a
+// fraction of full scale: the step is the sample's value under the mixer
+// times the change.
+double unit_step(const ModSample &s)
 {
     int peak = 1;
     for (int8_t v : s.data)
         peak = std::max(peak, std::abs(static_cast<int>(v)));
-    return std::max(1, static_cast<int>(MAX_STEP * 64 / (MIX_GAIN * peak / 128.0)));
+    return MIX_GAIN * peak / 128.0 / 64;
 }
 
 int note_delay(const ModCell &c)
@@ -43,6 +44,7 @@ struct Row {
     ModCell *cell;  // this channel's
     int order, row;
     int speed;      // ticks
+    long tick;      // the song's tick it starts on
     double ms;      // when it starts
 };
 
@@ -52,14 +54,14 @@ std::vector<Row> song_rows(std::vector<ModPattern> &song, int channel)
 {
     std::vector<Row> rows;
     int speed = 6;
-    double ms = 0;
+    long tick = 0;
     for (size_t k = 0; k < song.size(); k++)
         for (int r = 0; r < MOD_ROWS; r++) {
             for (const ModCell &c : song[k].cells[r])
                 if (c.effect == SPEED && c.param > 0 && c.param < 32)
                     speed = c.param;
-            rows.push_back({&song[k].cells[r][channel], static_cast<int>(k), r, speed, ms});
-            ms += speed * 20.0;
+            rows.push_back({&song[k].cells[r][channel], static_cast<int>(k), r, speed, tick, tick * 20.0});
+            tick += speed;
         }
     return rows;
 }
@@ -79,12 +81,28 @@ struct Voice {
     bool looped = false;
 };
 
+// Fades at the same tick on different channels add up in the output.
+// libmikmod pans ProTracker's channels 0 and 3 to 64 of 255 (left) and 1
+// and 2 to 192: each side hears its own two channels at three quarters and
+// the other two at a quarter, a third as loud. `used[side][tick]`: the step
+// fades may make there.
+struct SideSteps {
+    std::vector<double> used[2];
+};
+
+double side_weight(int channel, int side)
+{
+    const int own = channel == 1 || channel == 2;
+    return side == own ? 1.0 : 1.0 / 3;
+}
+
 // One channel on its way through the song.
 struct Track {
     const std::vector<ModSample> &samples;
     std::vector<Row> rows;
     int channel;
     bool legato;
+    SideSteps &placed;  // the fades placed so far, this channel's added
     Voice voice;
 };
 
@@ -132,36 +150,102 @@ void clear_release(Track &t, size_t j)
         t.rows[j].cell->effect = 0;
 }
 
+// The fastest slide row j can take, in volume units a tick: its own steps
+// stay under MAX_STEP, and with those of the fades already placed, under
+// `limit` on either side. Volumes change on ticks 1.. of a row.
+int fastest_slide(const Track &t, size_t j, double unit, double limit)
+{
+    double fastest = MAX_STEP / unit;
+    const Row &r = t.rows[j];
+    for (int side = 0; side < 2; side++)
+        for (long k = r.tick + 1; k < r.tick + r.speed; k++)
+            fastest = std::min(fastest, (limit - t.placed.used[side][k]) / (unit * side_weight(t.channel, side)));
+    return std::min(15, static_cast<int>(std::max(0.0, fastest)));
+}
+
+struct Slide {
+    size_t row;
+    int fastest;
+};
+
+// The rows up to `last` that fade the note, latest first, each with the
+// fastest slide it can take; enough of them to bring the volume to zero,
+// or all there are.
+std::vector<Slide> fade_rows(const Track &t, size_t last, double unit, double limit, int *reach)
+{
+    std::vector<Slide> rows;
+    *reach = 0;
+    for (size_t j = last + 1; j-- > t.voice.start && *reach < t.voice.volume;) {
+        const int fastest = can_fade(t, j) ? fastest_slide(t, j, unit, limit) : 0;
+        if (fastest > 0)
+            rows.push_back({j, fastest}), *reach += fastest * (t.rows[j].speed - 1);
+    }
+    return rows;
+}
+
 // Fades the sounding note out by the end of row last, as late as it can:
-// over the fewest rows up to `last` whose slides, each at most max_slide a
-// tick, bring the volume to zero. When even all its rows cannot, and the
-// note set its own volume, it plays at its instrument's volume instead, so
-// that its own row can slide too.
+// over the fewest rows up to `last` whose slides, each small enough that
+// its steps and those of the fades already placed stay under MAX_STEP on
+// both sides, bring the volume to zero. When they cannot and the note set
+// its own volume, it plays at its instrument's volume instead, so that its
+// own row can slide too; when even that is too little, the fades together
+// go past MAX_STEP by as little as they must (the fade's own steps never
+// do).
 void fade(Track &t, size_t last, const char *what)
 {
     Voice &v = t.voice;
     if (!sounding(t, t.rows[last].ms))
         return clear_release(t, last);
     const ModSample &s = t.samples[v.sample - 1];
-    const int step = max_slide(s);
-    std::vector<size_t> rows;
-    int ticks = 0;
-    for (size_t j = last + 1; j-- > v.start && ticks * step < v.volume;)
-        if (can_fade(t, j))
-            rows.push_back(j), ticks += t.rows[j].speed - 1;
-    if (ticks * step < v.volume) {
+    const double unit = unit_step(s);
+    int reach = 0;
+    std::vector<Slide> rows;
+    auto plan = [&](double limit) {
+        rows = fade_rows(t, last, unit, limit, &reach);
+        return reach >= v.volume;
+    };
+    auto plan_over = [&] {
+        for (double limit = MAX_STEP; limit < 3 * MAX_STEP; limit += MAX_STEP / 20)
+            if (plan(limit))
+                return true;
+        return plan(1e9);
+    };
+    // The note at its instrument's volume, its own row free to slide; undone
+    // when that does not bring the fade within `limit`.
+    auto plan_at_own_volume = [&](double limit) {
         ModCell &start = *t.rows[v.start].cell;
         if (start.effect != SET_VOLUME || !start.sample)
-            fault(t.rows[last], t.channel, std::string("no room to fade out ") + what + " in time");
+            return false;
+        const ModCell set = start;
+        const int volume = v.volume;
         start.effect = start.param = 0;
         v.volume = s.volume;
-        return fade(t, last, what);
-    }
-    const int rate = (v.volume + ticks - 1) / ticks;
-    for (size_t j : rows) {
-        ModCell &c = *t.rows[j].cell;
+        if (plan(limit))
+            return true;
+        start = set;
+        v.volume = volume;
+        return false;
+    };
+    if (!plan(MAX_STEP) && !plan_at_own_volume(MAX_STEP) && !plan_over() && !plan_at_own_volume(1e9))
+        fault(t.rows[last], t.channel, std::string("no room to fade out ") + what + " in time");
+    // The gentlest common rate that still reaches zero, no row past its own.
+    auto reached = [&](int rate) {
+        int sum = 0;
+        for (const Slide &r : rows)
+            sum += std::min(rate, r.fastest) * (t.rows[r.row].speed - 1);
+        return sum;
+    };
+    int rate = 1;
+    while (reached(rate) < v.volume)
+        rate++;
+    for (const Slide &r : rows) {
+        ModCell &c = *t.rows[r.row].cell;
+        const Row &at = t.rows[r.row];
         c.effect = c.effect == GLIDE ? GLIDE_AND_SLIDE : SLIDE;
-        c.param = rate;
+        c.param = std::min(rate, r.fastest);
+        for (int side = 0; side < 2; side++)
+            for (long k = at.tick + 1; k < at.tick + at.speed; k++)
+                t.placed.used[side][k] += c.param * unit * side_weight(t.channel, side);
     }
     v.volume = 0;
     clear_release(t, last);
@@ -223,8 +307,15 @@ void release(ModPattern &p, int row, int channel)
 
 void articulate(std::vector<ModPattern> &song, const std::vector<ModSample> &samples, const std::vector<bool> &legato)
 {
-    for (int ch = 0; ch < MOD_CHANNELS; ch++) {
-        Track t{samples, song_rows(song, ch), ch, legato[ch], {}};
+    const std::vector<Row> rows = song_rows(song, 0);
+    const size_t ticks = rows.back().tick + rows.back().speed;
+    SideSteps placed{{std::vector<double>(ticks), std::vector<double>(ticks)}};
+    // The fades with the least room go first, so that the later ones make
+    // room for them: the drums (which need none), the chords (struck every
+    // two rows at the busiest), then the bass and the lead, whose glides
+    // leave them long notes to fade over.
+    for (int ch : {0, 2, 1, 3}) {
+        Track t{samples, song_rows(song, ch), ch, legato[ch], placed, {}};
         articulate_channel(t);
     }
 }

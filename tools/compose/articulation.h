@@ -10,8 +10,11 @@
 //     other note starts;
 //   - turns each release mark into a fade that ends with the marked row;
 // every fade moving the volume by so little a tick that the step it makes
-// stays below MAX_STEP of full scale. A note that cannot be faded in time
-// is a fault in the score, and composing stops with where it is.
+// stays below MAX_STEP of full scale, and leaving room, where it can, for
+// the fades already placed on other channels at the same ticks, so that
+// together they stay below it on both sides of the output too. A note that
+// cannot be faded in time is a fault in the score, and composing stops
+// with where it is.
 #pragma once
 #include <vector>
 
