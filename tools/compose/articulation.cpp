@@ -163,6 +163,9 @@ int fastest_slide(const Track &t, size_t j, double unit, double limit)
     return std::min(15, static_cast<int>(std::max(0.0, fastest)));
 }
 
+// A limit for fades together that leaves each fade only its own.
+constexpr double UNSHARED = 1e9;
+
 struct Slide {
     size_t row;
     int fastest;
@@ -208,7 +211,7 @@ void fade(Track &t, size_t last, const char *what)
         for (double limit = MAX_STEP; limit < 3 * MAX_STEP; limit += MAX_STEP / 20)
             if (plan(limit))
                 return true;
-        return plan(1e9);
+        return plan(UNSHARED);
     };
     // The note at its instrument's volume, its own row free to slide; undone
     // when that does not bring the fade within `limit`.
@@ -226,7 +229,7 @@ void fade(Track &t, size_t last, const char *what)
         v.volume = volume;
         return false;
     };
-    if (!plan(MAX_STEP) && !plan_at_own_volume(MAX_STEP) && !plan_over() && !plan_at_own_volume(1e9))
+    if (!plan(MAX_STEP) && !plan_at_own_volume(MAX_STEP) && !plan_over() && !plan_at_own_volume(UNSHARED))
         fault(t.rows[last], t.channel, std::string("no room to fade out ") + what + " in time");
     // The gentlest common rate that still reaches zero, no row past its own.
     auto reached = [&](int rate) {
