@@ -64,8 +64,7 @@ std::vector<Onset> onsets(const Module &m, const ModTiming &t, int id)
                 const ModCell &c = m.patterns[m.orders[k]].cells[r][ch];
                 if (c.sample != id || !c.period)
                     continue;
-                const int delay = c.effect == 0xE && (c.param >> 4) == 0xD ? c.param & 15 : 0;
-                out.push_back({t.row_ms[k][r] + delay * 20.0, c.period});  // a tick is 20 ms at 125 BPM
+                out.push_back({t.row_ms[k][r] + note_delay(c) * 20.0, c.period});  // a tick is 20 ms at 125 BPM
             }
     return out;
 }
@@ -247,17 +246,12 @@ ChannelTrack render_channel(int channel, long ticks)
 std::vector<long> sample_starts(const Module &m, int channel)
 {
     std::vector<long> out;
-    long tick = 0;
-    int speed = 6;
-    for (int order : m.orders)
+    const ModTiming t = mod_timing(m);
+    for (size_t k = 0; k < m.orders.size(); k++)
         for (int r = 0; r < MOD_ROWS; r++) {
-            for (const ModCell &c : m.patterns[order].cells[r])
-                if (c.effect == 0xF && c.param > 0 && c.param < 32)
-                    speed = c.param;
-            const ModCell &c = m.patterns[order].cells[r][channel];
+            const ModCell &c = m.patterns[m.orders[k]].cells[r][channel];
             if (c.period && c.effect != 0x3 && c.effect != 0x5)
-                out.push_back(tick + (c.effect == 0xE && (c.param >> 4) == 0xD ? c.param & 15 : 0));
-            tick += speed;
+                out.push_back(t.row_tick[k][r] + note_delay(c));
         }
     return out;
 }
@@ -276,7 +270,7 @@ std::string channel_name(int ch)
 TEST(Soundtrack, NotesEndWithoutAClick)
 {
     const Module m = load();
-    const long ticks = std::lround(mod_timing(m).end_ms / 20);
+    const long ticks = mod_timing(m).end_tick;
     for (int ch = 0; ch < MOD_CHANNELS; ch++) {
         const ChannelTrack t = render_channel(ch, ticks);
         ASSERT_EQ(t.out.size(), static_cast<size_t>(ticks) * TICK_FRAMES);

@@ -17,7 +17,7 @@ constexpr double MIX_GAIN = 0.375;
 
 // Effects by their ProTracker numbers. A release mark is a volume slide of
 // nothing, which articulate() replaces.
-constexpr int SLIDE = 0xA, GLIDE = 0x3, GLIDE_AND_SLIDE = 0x5, VIBRATO = 0x4, SET_VOLUME = 0xC, SPEED = 0xF;
+constexpr int SLIDE = 0xA, GLIDE = 0x3, GLIDE_AND_SLIDE = 0x5, VIBRATO = 0x4, SET_VOLUME = 0xC;
 
 bool is_release(const ModCell &c)
 {
@@ -35,11 +35,6 @@ double unit_step(const ModSample &s)
     return MIX_GAIN * peak / 128.0 / 64;
 }
 
-int note_delay(const ModCell &c)
-{
-    return c.effect == 0xE && (c.param >> 4) == 0xD ? c.param & 15 : 0;
-}
-
 struct Row {
     ModCell *cell;  // this channel's
     int order, row;
@@ -48,21 +43,14 @@ struct Row {
     double ms;      // when it starts
 };
 
-// The rows of the song in play order, with their speeds and start times
-// (125 BPM throughout: a tick is 20 ms).
-std::vector<Row> song_rows(std::vector<ModPattern> &song, int channel)
+// The rows of the song in play order, with their speeds and start times.
+std::vector<Row> song_rows(std::vector<ModPattern> &song, const ModTiming &timing, int channel)
 {
     std::vector<Row> rows;
-    int speed = 6;
-    long tick = 0;
     for (size_t k = 0; k < song.size(); k++)
-        for (int r = 0; r < MOD_ROWS; r++) {
-            for (const ModCell &c : song[k].cells[r])
-                if (c.effect == SPEED && c.param > 0 && c.param < 32)
-                    speed = c.param;
-            rows.push_back({&song[k].cells[r][channel], static_cast<int>(k), r, speed, tick, tick * 20.0});
-            tick += speed;
-        }
+        for (int r = 0; r < MOD_ROWS; r++)
+            rows.push_back({&song[k].cells[r][channel], static_cast<int>(k), r, timing.row_speed[k][r],
+                            timing.row_tick[k][r], timing.row_ms[k][r]});
     return rows;
 }
 
@@ -310,15 +298,19 @@ void release(ModPattern &p, int row, int channel)
 
 void articulate(std::vector<ModPattern> &song, const std::vector<ModSample> &samples, const std::vector<bool> &legato)
 {
-    const std::vector<Row> rows = song_rows(song, 0);
-    const size_t ticks = rows.back().tick + rows.back().speed;
+    Module played;
+    played.patterns = song;
+    for (size_t k = 0; k < song.size(); k++)
+        played.orders.push_back(static_cast<int>(k));
+    const ModTiming timing = mod_timing(played);
+    const size_t ticks = timing.end_tick;
     SideSteps placed{{std::vector<double>(ticks), std::vector<double>(ticks)}};
     // The fades with the least room go first, so that the later ones make
     // room for them: the drums (which need none), the chords (struck every
     // two rows at the busiest), then the bass and the lead, whose glides
     // leave them long notes to fade over.
     for (int ch : {0, 2, 1, 3}) {
-        Track t{samples, song_rows(song, ch), ch, legato[ch], placed, {}};
+        Track t{samples, song_rows(song, timing, ch), ch, legato[ch], placed, {}};
         articulate_channel(t);
     }
 }

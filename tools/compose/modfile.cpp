@@ -115,21 +115,35 @@ ModTiming mod_timing(const Module &m)
     ModTiming t;
     int speed = 6, tempo = 125;
     double now = 0;
+    long tick = 0;
     for (int order : m.orders) {
         const ModPattern &p = m.patterns[order];
         std::vector<double> rows;
+        std::vector<long> ticks;
+        std::vector<int> speeds;
         for (int r = 0; r < MOD_ROWS; r++) {
             rows.push_back(now);
+            ticks.push_back(tick);
             // Speed and tempo set on a row count from that row on.
             for (int ch = 0; ch < MOD_CHANNELS; ch++) {
                 const ModCell &c = p.cells[r][ch];
                 if (c.effect == 0xF && c.param > 0)
                     (c.param < 32 ? speed : tempo) = c.param;
             }
+            speeds.push_back(speed);
             now += speed * 2500.0 / tempo;  // a tick lasts 2.5 / tempo seconds
+            tick += speed;
         }
         t.row_ms.push_back(rows);
+        t.row_tick.push_back(ticks);
+        t.row_speed.push_back(speeds);
     }
     t.end_ms = now;
+    t.end_tick = tick;
     return t;
+}
+
+int note_delay(const ModCell &c)
+{
+    return c.effect == 0xE && (c.param >> 4) == 0xD ? c.param & 15 : 0;
 }

@@ -40,13 +40,19 @@ std::vector<uint8_t> write_mod(const Module &m);
 // when the bytes are not one.
 bool read_mod(const std::vector<uint8_t> &bytes, Module *m);
 
-// The play time of each order's start, in ms, and of the song's end, for a
-// module that changes speed (effect F below 32) and tempo (F from 32) and
-// breaks or jumps nowhere: what a player's clock reads at each row.
-// row_ms[k][r] is when row r of order k starts; the last entry of the
-// result is the end.
+// The play time of each row and of the song's end, for a module that
+// changes speed (effect F below 32) and tempo (F from 32) and breaks or
+// jumps nowhere: what a player's clock reads at each row. row_ms[k][r] is
+// when row r of order k starts, row_tick[k][r] the tick it starts on and
+// row_speed[k][r] how many ticks it lasts.
 struct ModTiming {
     std::vector<std::vector<double>> row_ms;
+    std::vector<std::vector<long>> row_tick;
+    std::vector<std::vector<int>> row_speed;
     double end_ms = 0;
+    long end_tick = 0;
 };
 ModTiming mod_timing(const Module &m);
+
+// How many ticks a note waits before it starts (effect EDx), 0 for most.
+int note_delay(const ModCell &c);
