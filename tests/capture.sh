@@ -9,7 +9,6 @@ set -u
 CAPTURE=$1 COMPOSE=$2
 . "$(dirname "$0")/lib.sh"
 song_folder
-trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 cd "$work"
 
 "$CAPTURE" --help >out 2>err || fail "--help: status $?"

@@ -9,7 +9,7 @@ set -u
 CAPTURE=$1 COMPOSE=$2
 . "$(dirname "$0")/lib.sh"
 song_folder
-trap 'kill -KILL ${bg:-} 2>/dev/null; chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
+on_exit='kill -KILL ${bg:-} 2>/dev/null'
 cd "$work"
 short=(--fps 10 --from 30000 --to 30500)
 mkfifo fifo

@@ -5,8 +5,8 @@
 set -u
 SHOW=$1 SRC=$2
 . "$(dirname "$0")/lib.sh"
-work=$(mktemp -d)
-trap 'kill -KILL ${server:-} 2>/dev/null; rm -rf "$work"; [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null' EXIT
+scratch_folder
+on_exit='kill -KILL ${server:-} 2>/dev/null'
 
 # A server of our own, so that it can be killed under the show.
 start_xvfb "$work/display"

@@ -7,9 +7,8 @@
 set -u
 SHOW=$1 COMPOSE=$2
 . "$(dirname "$0")/lib.sh"
-work=$(mktemp -d)
+scratch_folder
 chmod 755 "$work"
-trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null' EXIT
 res="$work/Quillmoss.app/Contents/Resources"
 mod="$res/fif.mod"
 mkdir -p "$res"

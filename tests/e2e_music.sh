@@ -14,7 +14,7 @@ set -u
 SHOW=$1 COMPOSE=$2 SHIM=$3 OUTPUT=$4
 . "$(dirname "$0")/lib.sh"
 song_folder --patterns 2
-trap 'kill -KILL ${recorder:-} ${pulse:-} 2>/dev/null; chmod -R u+rwx "$work"; rm -rf "$work"; [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null' EXIT
+on_exit='kill -KILL ${recorder:-} ${pulse:-} 2>/dev/null'
 res="$work/Quillmoss.app/Contents/Resources"
 SONG=15.34  # two patterns of 64 rows at speed 6, 125 BPM, the last row a tick short
 # How long the end may take after a quit key with the server stopped: 2 s,

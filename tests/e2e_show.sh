@@ -5,8 +5,7 @@
 set -u
 SHOW=$1
 . "$(dirname "$0")/lib.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null' EXIT
+scratch_folder
 quiet="SDL_AUDIODRIVER=dummy"
 
 for key in m comma; do

@@ -6,8 +6,7 @@
 set -u
 SHOW=$1
 . "$(dirname "$0")/lib.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null' EXIT
+scratch_folder
 quiet="SDL_AUDIODRIVER=dummy"
 
 timeout -k 1 5 "$SHOW" --help >"$work/out" 2>"$work/err"

@@ -4,8 +4,7 @@
 set -u
 BUILD=$1
 . "$(dirname "$0")/lib.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null' EXIT
+scratch_folder
 cmake --install "$BUILD" --prefix "$work/prefix" >/dev/null || fail "cmake --install"
 for f in bin/quillmoss bin/quillmoss-capture share/quillmoss/Quillmoss.app/Contents/Resources/fif.mod \
          share/applications/quillmoss.desktop share/icons/hicolor/64x64/apps/quillmoss.png; do

@@ -96,10 +96,19 @@ since_first_frame() {
     echo "$(date +%s.%N) - $(cat "$first_frame")" | bc
 }
 
+# scratch_folder: a fresh folder in $work, removed when the test exits, after
+# any show still running is killed and after $on_exit, a command the test may
+# set (stopping a server of its own, say). It is made writable again first,
+# for the tests that lock parts of it.
+scratch_folder() {
+    work=$(mktemp -d)
+    trap 'eval "${on_exit:-}"; [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null; chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+}
+
 # song_folder [COMPOSE ARGS...]: makes a temporary working folder, `work`,
 # with a song by $COMPOSE where the show and the capture tool look for it.
 song_folder() {
-    work=$(mktemp -d)
+    scratch_folder
     mkdir -p "$work/Quillmoss.app/Contents/Resources"
     "$COMPOSE" "$@" "$work/Quillmoss.app/Contents/Resources/fif.mod" || fail "compose"
 }
