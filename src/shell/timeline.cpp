@@ -1,6 +1,5 @@
 #include "shell/timeline.h"
 
-
 const TimelineRow Timeline[TIMELINE_ROWS] = {
     {"plasma", plasma_init, plasma_draw, 0, 15339},
     {"flower_tunnel", flower_tunnel_init, flower_tunnel_draw, 15340, 30679},

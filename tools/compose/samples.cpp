@@ -144,6 +144,7 @@ double chord_wave(double p)
 // than 0.1 %) so that it comes back to where it started at the loop's end:
 // no step anywhere in the loop. It starts where the wave crosses zero.
 constexpr int CHORD_CYCLE = 32;
+constexpr int CHORD_VOLUME = 26;  // the sections' levels scale it
 constexpr double CHORD_PLAY_RATE = 12400;  // about the middle of the chords' periods
 constexpr double TICK_S = 0.02;
 

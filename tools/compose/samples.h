@@ -22,8 +22,5 @@ enum SampleId {
 // (a row lasts 100 ms at the least), so none is ever cut while it sounds.
 constexpr double DRUM_MS = 95;
 
-// The chords' volume: the sections' levels scale it.
-constexpr int CHORD_VOLUME = 26;
-
 // Samples 1..SAMPLE_COUNT, in module order.
 std::vector<ModSample> make_samples();
