@@ -72,29 +72,40 @@ PATH=/nonexistent "$CAPTURE" "${short[@]}" --video v.mp4 >out 2>err
 [ $? = 1 ] && [ -z "$(leftovers)" ] && [ ! -e missing ] || fail "unwritable MP4: $(cat err)"
 echo "ok: no ffmpeg, or an unwritable MP4: one line, status 1, no files"
 
-# interrupt SIGNAL ARGS...: starts a long capture, signals it after a second.
+# appeared PATTERN: whether a path matching the shell pattern exists.
+appeared() { compgen -G "$1" >/dev/null; }
+
+# interrupt SIGNAL PATTERN ARGS...: starts a long capture, waits until a path
+# matching PATTERN appears (the step to interrupt has begun: a frame written,
+# a temporary file opened), then signals it.
 interrupt() {
-    local sig=$1; shift
+    local sig=$1 pattern=$2; shift 2
     "$CAPTURE" "$@" >out 2>err & bg=$!
-    sleep 1
+    for _ in $(seq 3000); do
+        appeared "$pattern" && break
+        kill -0 $bg 2>/dev/null || fail "SIG$sig: the run ended before $pattern appeared: $(cat err)"
+        sleep 0.01
+    done
+    appeared "$pattern" || fail "SIG$sig: no $pattern within 30 s: $(cat err)"
     kill -"$sig" $bg
     wait $bg; status=$?; bg=
     [ "$status" = 130 ] || fail "SIG$sig: status $status: $(cat err)"
     grep -q 'interrupted after' err || fail "SIG$sig: $(cat err)"
     [ -z "$(leftovers)" ] || fail "SIG$sig: left $(leftovers)"
 }
-interrupt INT --scale 16 -o big
+interrupt INT 'big/frame-00000.png' --scale 16 -o big
 [ "$(ls big | wc -l)" -gt 0 ] || fail "no whole frame before the interrupt"
 rm -rf big
-interrupt TERM --fps 1 --to 10000000 --audio big.wav -o big2
+# The longest WAV there is (4.2 GB): its writing is the step interrupted.
+interrupt TERM 'big.wav.part-*' --fps 1 --to 24000000 --audio big.wav -o big2
 [ -e big.wav ] || [ -e big2 ] && fail "an interrupted WAV or an empty folder was left"
-interrupt INT --scale 16 --preset ultrafast --video big.mp4
+interrupt INT 'big.mp4.part-*' --scale 16 --preset ultrafast --video big.mp4
 [ -e big.mp4 ] && fail "an interrupted MP4 was left"
 echo "ok: SIGINT and SIGTERM leave whole frames only, no WAV or MP4 half-done, no empty folder"
 
 # Two runs into one folder: the second fails at once.
 "$CAPTURE" --scale 16 -o shared >/dev/null 2>&1 & bg=$!
-sleep 0.5
+wait_for -e shared/frame-00000.png || fail "the first run wrote no frame"
 start=$(date +%s)
 "$CAPTURE" --scale 16 -o shared >out 2>err
 [ $? = 1 ] && grep -q 'another capture is writing into shared' err || fail "second run: $(cat err)"

@@ -11,7 +11,6 @@ on_exit='kill -KILL ${server:-} 2>/dev/null'
 # A server of our own, so that it can be killed under the show.
 start_xvfb "$work/display"
 start_show "$work" SDL_AUDIODRIVER=dummy
-sleep 1
 kill -KILL "$server"; wait "$server" 2>/dev/null; server=
 wait_exit 5
 [ "$status" -lt 128 ] || fail "the show died of signal $((status - 128)) when the display went away"
@@ -26,8 +25,7 @@ echo "ok: display gone: the show ended in $took s with status 1: $(grep 'X conne
 # may be definitely lost.
 start_xvfb "$work/display2"
 RUNNER="valgrind --leak-check=full --show-leak-kinds=definite --log-file=$work/valgrind.txt" \
-    start_show "$work" SDL_AUDIODRIVER=dummy
-sleep 3
+    FIRST_FRAME_WAIT=60 start_show "$work" SDL_AUDIODRIVER=dummy
 press m
 wait_exit 60
 [ "$status" = 0 ] || fail "status $status under valgrind"

@@ -27,7 +27,6 @@ tried=0 loaded=0 refused=0
 run_case() {  # name, refuse|load
     local name=$1 must=$2; shift 2
     start_show "$work" SDL_AUDIODRIVER=dummy HOME="$work" "$@"
-    sleep 1
     still_running || fail "$name: the show stopped: $(cat "$work/err")"
     press m
     wait_exit 3

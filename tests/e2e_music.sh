@@ -51,7 +51,7 @@ if [ "$OUTPUT" = pulse ]; then
 fi
 
 start_show "$work" "${audio[@]}"
-sleep 2
+at_show_time 2
 press m
 wait_exit 3
 [ "$status" = 0 ] || fail "$OUTPUT: status $status"
@@ -61,9 +61,9 @@ pass "$OUTPUT: 'm' during the song ends it in $took s"
 if [ "$OUTPUT" = pulse ]; then
     # A server that stops answering holds libmikmod inside its write.
     start_show "$work"
-    sleep 2
+    at_show_time 2
     kill -STOP "$pulse"
-    sleep 1
+    at_show_time 3
     press comma
     wait_exit 4
     kill -CONT "$pulse"
@@ -73,9 +73,9 @@ if [ "$OUTPUT" = pulse ]; then
 
     # A server that dies mid-song: the song goes on silently at its own pace.
     start_show "$work"
-    sleep 4
+    at_show_time 4
     kill -KILL "$pulse"; wait "$pulse" 2>/dev/null; pulse=
-    sleep 4
+    at_show_time 8
     still_running || fail "killed server: the show ended $(since_first_frame) s after its first frame"
     ends_between 14.8 17.5
     pass "pulse: with the server killed at 4 s, the show goes on and ends $at s after its first frame"
@@ -84,7 +84,6 @@ fi
 
 check_silent_show() {  # what, SDL audio driver, expected warning
     start_show "$work" SDL_AUDIODRIVER="$2"
-    sleep 1.5
     still_running || fail "$1: the show stopped"
     press m
     wait_exit 3

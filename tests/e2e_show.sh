@@ -10,7 +10,6 @@ quiet="SDL_AUDIODRIVER=dummy"
 
 for key in m comma; do
     start_show "$work" $quiet
-    sleep 0.7
     [ "$(head -n1 "$work/out")" = "*** Loading... ***" ] || fail "loading line is not first: $(cat "$work/out")"
 
     if [ "$key" = m ]; then
@@ -23,14 +22,16 @@ for key in m comma; do
         [ -n "$colours" ] || fail "no colours read from the screenshot"
         pass "screen shows only the four greys ($(echo $colours | wc -w) of them)"
 
-        kill -INT "$pid"; kill -TERM "$pid"; sleep 0.5
-        still_running || fail "a signal ended the show"
-        pass "SIGINT and SIGTERM are ignored"
+        # Both signals are delivered before the key reaches the window: had
+        # either ended the show, its status would say so.
+        kill -INT "$pid"; kill -TERM "$pid"
     fi
 
     press "$key"
     wait_exit 3
+    [ "$status" -lt 128 ] || fail "signal $((status - 128)) ended the show"
     [ "$status" = 0 ] || fail "status $status after '$key'"
+    [ "$key" = m ] && pass "SIGINT and SIGTERM are ignored"
     [ "$(echo "$took < 1" | bc)" = 1 ] || fail "'$key' took $took s to end the show"
     pass "'$key' ends the show with status 0 in $took s"
 done

@@ -63,7 +63,6 @@ in_blocks() {
 }
 
 WINDOW_SIZE=480x384 start_show "$work" $quiet -- --scale 3
-sleep 1
 xwininfo -root -tree | grep -q '"Quillmoss": ("[^"]*" "[^"]*")  480x384+' ||
     xwininfo -root -tree | grep ' 480x384+' | grep -q '"Quillmoss"' || fail "no window titled Quillmoss: $(xwininfo -root -tree | grep 480x384)"
 geometry=$(xwininfo -root -tree | grep ' 480x384+' | head -n1 | grep -o '480x384+[0-9]*+[0-9]*')
@@ -76,7 +75,6 @@ wait_exit 3
 pass "--scale 3: a 480x384 window titled Quillmoss, four greys in 3x3 blocks, 'm' ends it"
 
 WINDOW_SIZE=640x480 start_show "$work" $quiet -- --fullscreen
-sleep 1
 shot "$work/full.png" 640x480+0+0
 convert "$work/full.png" -crop 480x384+80+48 +repage "$work/picture.png"
 only_greys "$work/picture.png"

@@ -16,7 +16,6 @@ echo "ok: installed files in place"
 SHOW="$work/prefix/bin/quillmoss"
 mkdir "$work/elsewhere"
 start_show "$work/elsewhere" SDL_AUDIODRIVER=dummy
-sleep 1
 press m
 wait_exit 3
 [ "$status" = 0 ] || fail "status $status"

@@ -6,11 +6,14 @@ fail() { echo "FAIL: $*" >&2; [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null
 pass() { echo "ok: $*"; }
 
 # start_show DIR [ENV=VALUE ...] [-- OPTION ...]: starts the show in DIR with
-# those environment settings and options, waits for its window.
+# those environment settings and options, waits for its window and, when SHIM
+# is set, for its first frame: from then on its loop runs, the music has been
+# set up (or its warning printed) and the quit keys are read.
 # RUNNER, if set, is a command prefix (say, to run as another user). SHIM, if
 # set, is the path of libflipcount.so: it is preloaded and writes the time of
 # the first frame to $first_frame, for since_first_frame. WINDOW_SIZE is the
-# size of window to wait for (160x128).
+# size of window to wait for (160x128). FIRST_FRAME_WAIT is how long the
+# first frame may take once the window is there (5 s; more under valgrind).
 start_show() {
     local dir=$1; shift
     local envs=() options=()
@@ -19,6 +22,8 @@ start_show() {
     options=("$@")
     first_frame="$dir/first-frame"
     rm -f "$first_frame"
+    # Made here, so that a show run as another user (RUNNER) can write it.
+    : >"$first_frame" && chmod 666 "$first_frame"
     [ -n "${SHIM:-}" ] && envs+=(LD_PRELOAD="$SHIM" FLIPCOUNT_FIRST="$first_frame")
     ( cd "$dir" && exec env "${envs[@]}" ${RUNNER:-} "$SHOW" "${options[@]}" >"$dir/out" 2>"$dir/err" ) &
     pid=$!
@@ -29,6 +34,7 @@ start_show() {
             if [ -n "${SDL_EXPECT:-}" ] && ! grep -q "$SDL_EXPECT" "/proc/$pid/maps" 2>/dev/null; then
                 fail "the show does not run on $SDL_EXPECT"
             fi
+            [ -z "${SHIM:-}" ] || wait_for_first_frame "${FIRST_FRAME_WAIT:-5}"
             return 0
         fi
         kill -0 "$pid" 2>/dev/null || fail "the show exited before its window appeared: $(cat "$dir/out" "$dir/err")"
@@ -66,13 +72,15 @@ wait_for() {
     return 1
 }
 
-# start_xvfb FILE: starts an X server of the test's own (so that it can be
-# killed), sets DISPLAY and `server`; FILE receives the display number.
+# start_xvfb FILE [XVFB OPTION...]: starts an X server of the test's own (so
+# that it can be killed), sets DISPLAY and `server`; FILE receives the
+# display number.
 start_xvfb() {
-    Xvfb -displayfd 3 -noreset -nolisten tcp 3>"$1" 2>/dev/null &
+    local file=$1; shift
+    Xvfb -displayfd 3 -noreset -nolisten tcp "$@" 3>"$file" 2>/dev/null &
     server=$!
-    wait_for -s "$1" || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n1 "$1")"
+    wait_for -s "$file" || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$file")"
 }
 
 # start_pulse DIR: starts a PulseAudio server of the caller's own in user
@@ -89,11 +97,30 @@ start_pulse() {
     export PULSE_SERVER="unix:$dir/xdg/pulse/native"
 }
 
-# since_first_frame: seconds from the show's first frame (written by the
-# libflipcount.so shim that start_show preloads when SHIM is set) to now.
+# wait_for_first_frame SECONDS: waits for the libflipcount.so shim (preloaded
+# by start_show when SHIM is set) to write the time of the show's first frame.
+wait_for_first_frame() {
+    for _ in $(seq $(($1 * 20))); do
+        [ -s "$first_frame" ] && return 0
+        kill -0 "$pid" 2>/dev/null || fail "the show exited before its first frame: $(cat "$dir/out" "$dir/err" 2>/dev/null)"
+        sleep 0.05
+    done
+    fail "the show presented no frame within $1 s of its window"
+}
+
+# since_first_frame: seconds from the show's first frame to now.
 since_first_frame() {
-    wait_for -s "$first_frame" || fail "the show presented no frame"
+    [ -s "$first_frame" ] || wait_for -s "$first_frame" || fail "the show presented no frame"
     echo "$(date +%s.%N) - $(cat "$first_frame")" | bc
+}
+
+# at_show_time SECONDS: waits until the show has run that long since its
+# first frame (a moment of the show, not a guess at how long something takes).
+at_show_time() {
+    while [ "$(echo "$(since_first_frame) < $1" | bc)" = 1 ]; do
+        still_running || fail "the show ended $(since_first_frame) s after its first frame, before $1 s"
+        sleep 0.02
+    done
 }
 
 # scratch_folder: a fresh folder in $work, removed when the test exits, after
