@@ -8,7 +8,7 @@ TSAN := build-tsan
 FUZZ := build-fuzz
 FUZZ_SECONDS := 300
 
-.PHONY: all deps test-deps build test-build run test sanitize tsan fuzz bench docs clean
+.PHONY: all deps test-deps build test-build run install uninstall test sanitize tsan fuzz bench docs clean
 
 all: build
 
@@ -24,8 +24,18 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
 
+# The show at the size the installed launcher uses; ARGS replaces that:
+# make run ARGS="--fullscreen", make run ARGS="--scale 2".
+ARGS := --scale auto
 run: build
-	cd $(BUILD) && ./quillmoss
+	cd $(BUILD) && ./quillmoss $(ARGS)
+
+# Into PREFIX (default ~/.local; PREFIX=/usr/local as root for every user).
+PREFIX := $(HOME)/.local
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+uninstall:
+	@scripts/uninstall $(BUILD)
 
 # The same build folder with the tests and benchmarks, which must be found.
 test-build: test-deps

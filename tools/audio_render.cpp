@@ -93,16 +93,19 @@ int64_t song_length_ms(const char *module_path, std::string *error)
     if (!m)
         return -1;
     start(m);
-    // Mix a millisecond's worth at a time until the player reports the end.
-    std::vector<SBYTE> buf(AUDIO_RATE / 1000 * FRAME_BYTES);
-    int64_t ms = 0;
-    while (Player_Active() && ms < 3600 * 1000) {
+    // Mix 44 sample frames (just under a millisecond) at a time until the
+    // player reports the end, counting frames: a count of milliseconds would
+    // take 44 frames for 44.1 and overshoot by 0.2 %.
+    constexpr int64_t CHUNK = AUDIO_RATE / 1000;
+    std::vector<SBYTE> buf(CHUNK * FRAME_BYTES);
+    int64_t frames = 0;
+    while (Player_Active() && frames < int64_t{3600} * AUDIO_RATE) {
         VC_WriteBytes(buf.data(), static_cast<ULONG>(buf.size()));
-        ms++;
+        frames += CHUNK;
     }
     Player_Stop();
     Player_Free(m);
-    return ms;
+    return (frames * 1000 + AUDIO_RATE - 1) / AUDIO_RATE;
 }
 
 bool render_song_wav(const char *module_path, int64_t from_ms, int64_t to_ms, const std::string &wav_path,

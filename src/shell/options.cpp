@@ -29,7 +29,8 @@ void print_usage(FILE *to)
                  "The \"m\" key or the \",\" key ends the show, in a window and in fullscreen;\n"
                  "nothing else does (not closing the window, not Ctrl-C). It also ends with\n"
                  "its song, read from %s\n"
-                 "relative to the working folder.\n",
+                 "relative to the working folder. Without the song the show plays silently\n"
+                 "and, after the credits, stays white until one of the two keys is pressed.\n",
                  MAX_WINDOW_SCALE, MODULE_PATH);
 }
 
