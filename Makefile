@@ -8,7 +8,7 @@ TSAN := build-tsan
 FUZZ := build-fuzz
 FUZZ_SECONDS := 300
 
-.PHONY: all deps test-deps build test-build run install uninstall test sanitize tsan fuzz bench docs clean
+.PHONY: all deps test-deps web-deps build test-build run install uninstall web test sanitize tsan fuzz bench docs clean
 
 all: build
 
@@ -17,6 +17,8 @@ deps:
 	@scripts/install-deps
 test-deps:
 	@scripts/install-deps test
+web-deps:
+	@scripts/install-deps web
 
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -37,12 +39,26 @@ install: build
 uninstall:
 	@scripts/uninstall $(BUILD)
 
+# The show as one web page, build-web/quillmoss.html, with Debian's
+# Emscripten (whose Node.js finds its modules only on NODE_PATH) and Debian's
+# libmikmod built for WebAssembly. The soundtrack comes from the desktop build.
+WEB := build-web
+EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
+web: build web-deps
+	$(EMSCRIPTEN_ENV) scripts/build-libmikmod $(WEB)/libmikmod emcc "-O2"
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB) -DCMAKE_BUILD_TYPE=Release \
+	    -DQUILLMOSS_MIKMOD_DIR=$(CURDIR)/$(WEB)/libmikmod \
+	    -DQUILLMOSS_SOUNDTRACK=$(CURDIR)/$(BUILD)/Quillmoss.app/Contents/Resources/fif.mod \
+	    -DQUILLMOSS_ICON=$(CURDIR)/$(BUILD)/quillmoss.png >/dev/null
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB) -j$(JOBS)
+	@echo "The page: $(WEB)/quillmoss.html ($$(stat -c %s $(WEB)/quillmoss.html) bytes)"
+
 # The same build folder with the tests and benchmarks, which must be found.
 test-build: test-deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUILLMOSS_TESTS=ON
 	cmake --build $(BUILD) -j$(JOBS)
 
-test: test-build sanitize tsan
+test: test-build web sanitize tsan
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # Every unit test and a render of every millisecond of the show under
@@ -97,4 +113,4 @@ fuzz: test-build
 	    -artifact_prefix=findings/ corpus
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(TSAN) $(FUZZ)
+	rm -rf $(BUILD) $(SANITIZE) $(TSAN) $(FUZZ) $(WEB)

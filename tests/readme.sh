@@ -90,6 +90,7 @@ while IFS= read -r line; do
     case $cmd in
         *--version*) grep -q '^quillmoss [0-9]' "$work/out" || fail "'$cmd': $(cat "$work/out")" ;;
         *--help*) grep -q '^usage: quillmoss' "$work/out" || fail "'$cmd': $(cat "$work/out")" ;;
+        "make web"*) [ -s "$CLONE/build-web/quillmoss.html" ] || fail "make web: no build-web/quillmoss.html" ;;
         "make install"*) [ -x "$HOME/.local/bin/quillmoss" ] || fail "make install: no ~/.local/bin/quillmoss" ;;
         "make uninstall"*)
             left=$(find "$HOME/.local" -type f)

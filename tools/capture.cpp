@@ -58,6 +58,7 @@
 #include "image_io.h"
 #include "output_file.h"
 #include "scenes/scenes.h"
+#include "shell/number.h"
 #include "shell/offscreen.h"
 #include "shell/timeline.h"
 
@@ -113,16 +114,16 @@ const char *const DEFAULT_PRESET = "veryfast";
 // A plain decimal integer, with or without a leading minus, within lo..hi.
 long long parse_number(const std::string &option, const char *text, long long lo, long long hi)
 {
-    const char *digits = text[0] == '-' ? text + 1 : text;
-    bool plain = *digits != '\0' && std::strlen(digits) <= 18;
-    for (const char *c = digits; plain && *c; c++)
-        plain = *c >= '0' && *c <= '9';
-    if (!plain)
+    long long v = 0;
+    switch (read_whole_number(text, lo, hi, &v)) {
+    case NumberText::ok:
+        return v;
+    case NumberText::not_a_number:
         usage_error("bad value for " + option + ": '" + text + "' (a whole number)");
-    const long long v = std::strtoll(text, nullptr, 10);
-    if (v < lo || v > hi)
-        usage_error(option + " must be within " + std::to_string(lo) + ".." + std::to_string(hi) + ", not " + text);
-    return v;
+    case NumberText::out_of_range:
+        break;
+    }
+    usage_error(option + " must be within " + std::to_string(lo) + ".." + std::to_string(hi) + ", not " + text);
 }
 
 struct Options {

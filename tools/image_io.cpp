@@ -9,16 +9,13 @@
 
 namespace {
 
-// Byte v shows grey v & 3.
-constexpr uint8_t GREY_OF[4] = {255, 192, 128, 0};
-
 // The palette as a lookup over every byte value.
 struct GreyTable {
     uint8_t of[256];
     GreyTable()
     {
         for (int v = 0; v < 256; v++)
-            of[v] = GREY_OF[v & 3];
+            of[v] = GREY_LEVELS[v & 3];
     }
 };
 const GreyTable GREYS;

@@ -14,3 +14,7 @@ constexpr int32_t SCREEN_CENTRE_Y = SCREEN_HEIGHT / 2;  // 64
 struct Frame {
     uint8_t pixels[FRAME_SIZE];
 };
+
+// The palette: byte v shows the grey GREY_LEVELS[v & 3] (0..255, as red,
+// green and blue alike), in the window, the page and every captured image.
+constexpr uint8_t GREY_LEVELS[4] = {255, 192, 128, 0};

@@ -23,18 +23,12 @@ SDL_Surface *screen;
 int scale = 1;
 int left, top;  // where the picture starts on the surface (fullscreen)
 
-const SDL_Color GREY_LEVELS[4] = {
-    {255, 255, 255, 0},
-    {192, 192, 192, 0},
-    {128, 128, 128, 0},
-    {0, 0, 0, 0},
-};
-
 void fill_palette(SDL_Color palette[256])
 {
-    for (int n = 0; n < 256; n += 4)
-        for (int k = 0; k < 4; k++)
-            palette[n + k] = GREY_LEVELS[k];
+    for (int v = 0; v < 256; v++) {
+        const uint8_t level = GREY_LEVELS[v & 3];
+        palette[v] = {level, level, level, 0};
+    }
 }
 
 // The window's title and icon (the shaded ball); set before the video mode,

@@ -1,0 +1,46 @@
+# The show as one web page, built with Emscripten (make web):
+#   emcmake cmake -S . -B build-web -DQUILLMOSS_MIKMOD_DIR=DIR -DQUILLMOSS_SOUNDTRACK=FILE
+#       -DQUILLMOSS_ICON=PNG
+# DIR holds libmikmod built for WebAssembly (scripts/build-libmikmod DIR emcc),
+# FILE and PNG are the soundtrack and the icon the desktop build made. Leaves
+# quillmoss.html.
+set(QUILLMOSS_MIKMOD_DIR "" CACHE PATH "libmikmod built for WebAssembly")
+set(QUILLMOSS_SOUNDTRACK "" CACHE FILEPATH "the composed soundtrack (fif.mod)")
+set(QUILLMOSS_ICON "" CACHE FILEPATH "the show's icon (quillmoss.png)")
+if(NOT EXISTS "${QUILLMOSS_MIKMOD_DIR}/lib/libmikmod.a" OR NOT EXISTS "${QUILLMOSS_SOUNDTRACK}"
+   OR NOT EXISTS "${QUILLMOSS_ICON}")
+  message(FATAL_ERROR "the web build needs QUILLMOSS_MIKMOD_DIR, QUILLMOSS_SOUNDTRACK and QUILLMOSS_ICON "
+                      "(make web sets them)")
+endif()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(WEB ${CMAKE_CURRENT_SOURCE_DIR}/src/shell/web)
+add_executable(quillmoss src/shell/main_web.cpp src/shell/display_web.cpp src/shell/music_web.cpp
+               src/shell/module_file.cpp)
+target_include_directories(quillmoss PRIVATE ${QUILLMOSS_MIKMOD_DIR}/include)
+target_link_libraries(quillmoss PRIVATE quillmoss_core ${QUILLMOSS_MIKMOD_DIR}/lib/libmikmod.a)
+# One file of JavaScript with the WebAssembly inlined; the page makes the
+# instance (createQuillmoss) once it knows the browser can run it.
+target_link_options(quillmoss PRIVATE
+  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createQuillmoss -sENVIRONMENT=web
+  -sFORCE_FILESYSTEM=1 -sINITIAL_MEMORY=16777216 -sALLOW_MEMORY_GROWTH=0
+  "-sEXPORTED_FUNCTIONS=['_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','allocateUTF8','HEAP16']")
+set_target_properties(quillmoss PROPERTIES SUFFIX .js)
+
+# The draw steps alone, for bench/web_bench.py: draw_steps.js and a page to run it.
+add_executable(draw_steps bench/draw_steps.cpp src/shell/display_offscreen.cpp)
+target_link_libraries(draw_steps PRIVATE quillmoss_core)
+target_link_options(draw_steps PRIVATE -sSINGLE_FILE=1 -sENVIRONMENT=web)
+set_target_properties(draw_steps PROPERTIES SUFFIX .js EXCLUDE_FROM_ALL TRUE)
+
+set(PAGE ${CMAKE_BINARY_DIR}/quillmoss.html)
+add_custom_command(
+  OUTPUT ${PAGE}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/webpage/make_page.py
+          ${WEB}/page.html $<TARGET_FILE:quillmoss> ${WEB}/page.js ${WEB}/output_worklet.js
+          ${QUILLMOSS_SOUNDTRACK} ${QUILLMOSS_ICON} ${PAGE}
+  DEPENDS quillmoss ${WEB}/page.html ${WEB}/page.js ${WEB}/output_worklet.js
+          ${CMAKE_CURRENT_SOURCE_DIR}/tools/webpage/make_page.py ${QUILLMOSS_SOUNDTRACK} ${QUILLMOSS_ICON}
+  COMMENT "Writing the page")
+add_custom_target(page ALL DEPENDS ${PAGE})
