@@ -243,6 +243,31 @@ class Page(unittest.TestCase):
         self.press(",")
         self.assertLess(self.wait_state("ended", 3) - pressed, 1.0)
 
+    def test_a_hidden_tab_comes_back_in_step(self):
+        self.open(f"file://{PAGE}")
+        self.wait_state("start", 10)
+        self.press("x")
+        self.wait_state("playing", 2)
+        self.wait_show_time(1000, 5)
+        # Hidden (the window minimised) for 3 s of the page's own clock.
+        self.driver.minimize_window()
+        self.assertEqual(self.js("return document.visibilityState"), "hidden")
+        hidden_at = self.js("return performance.now()")
+        while self.js("return performance.now()") - hidden_at < 3000:
+            time.sleep(0.05)
+        self.driver.maximize_window()
+        self.assertEqual(self.js("return document.visibilityState"), "visible")
+        frames = self.js("return window.quillmoss.frames")
+        deadline = time.monotonic() + 5
+        while self.js("return window.quillmoss.frames") < frames + 2 and time.monotonic() < deadline:
+            time.sleep(0.02)
+        ms, clock = self.js("return [window.quillmoss.frameMs, performance.now() - window.quillmoss.clockZero]")
+        self.assertLess(abs(clock - ms), 100, f"back from hiding, the frame is at {ms} ms with the clock at {clock:.0f}")
+        sync = self.js("return window.quillmoss.syncMs()")
+        self.assertLessEqual(abs(sync), 50, f"back from hiding, the song is {sync:.0f} ms from the clock")
+        self.press("m")
+        self.wait_state("ended", 3)
+
     def test_a_short_song_ends_the_show(self):
         song = os.path.join(self.tmp, "short.mod")
         subprocess.run([COMPOSE, "--patterns", "2", song], check=True, capture_output=True)

@@ -6,14 +6,15 @@
 //
 // The sound: an AudioContext at the show's mixing rate (22100 Hz) made in
 // the gesture's handler, and an AudioWorklet (output_worklet.js) that asks
-// for blocks of the mixer's output as it plays them. The first block is
-// made to start where the clock is by the time it is heard, so that the
-// song runs in step with the picture from its first note.
+// for blocks of the mixer's output as it plays them. The page tells it at
+// which audio time the clock's zero is heard, and it starts the song there,
+// so that the song runs in step with the picture from its first note.
 //
 // For scripts and tests, window.quillmoss offers syncMs() (the song's
 // position as heard minus the show's clock, in ms), analyser (an
 // AnalyserNode on the page's sound output), frames (how many have been
-// drawn) and frameMs (the show time of the last one).
+// drawn), frameMs (the show time of the last one) and clockZero (the show
+// clock's zero in performance.now() time).
 (function () {
     'use strict';
     const WIDTH = 160, HEIGHT = 128;
@@ -48,7 +49,7 @@
             body.dataset.state = 'ended';
         },
     };
-    window.quillmoss = {syncMs: () => null, analyser: null, frames: 0, frameMs: null};
+    window.quillmoss = {syncMs: () => null, analyser: null, frames: 0, frameMs: null, clockZero: null};
 
     function showOverlay(title, line) {
         overlay.querySelector('h1').textContent = title;
@@ -98,12 +99,14 @@
             return;
         }
         const buffer = show._malloc(BLOCK_FRAMES * 4);
-        const state = {context: audio, skipped: null, played: 0, time: 0, over: false};
+        const state = {context: audio, position: null, time: 0, over: false, zeroSent: false};
         sound = state;
+        // The output timestamp pairs the audio time of the frame being heard
+        // with the moment it is heard (in performance.now() time).
         window.quillmoss.syncMs = () => {
-            if (state.skipped === null || sound !== state) return null;
+            if (state.position === null || sound !== state) return null;
             const stamp = audio.getOutputTimestamp();
-            const heard = state.skipped + state.played + (stamp.contextTime - state.time) * rate;
+            const heard = state.position + (stamp.contextTime - state.time) * rate;
             return heard / rate * 1000 - (stamp.performanceTime - clockZero);
         };
 
@@ -116,12 +119,6 @@
             for (let i = 0; i < block.length; i++) block[i] = samples[i] / 32768;
             state.over = !going;
             return block;
-        }
-
-        // Where the clock will be when the next frame queued is heard.
-        function clockWhenHeard(contextTime) {
-            const stamp = audio.getOutputTimestamp();
-            return stamp.performanceTime + (contextTime - stamp.contextTime) * 1000 - clockZero;
         }
 
         const fail = (why) => {
@@ -141,27 +138,25 @@
             window.quillmoss.analyser = analyser;
             output.port.onmessage = (event) => {
                 const message = event.data;
-                if (message.heardToEnd) {
-                    show._music_web_heard_to_end();
-                    return;
-                }
-                state.played = message.played;
-                state.time = message.time;
-                if (!message.need) return;
-                if (state.skipped === null) {
-                    // The song starts where the clock is when it is heard.
-                    const lateMs = Math.max(0, clockWhenHeard(message.time + 128 / rate));
-                    state.skipped = 0;
-                    for (let skip = Math.round(lateMs * rate / 1000); skip > 0 && !state.over;) {
-                        const frames = Math.min(skip, BLOCK_FRAMES);
-                        mixBlock(frames);
-                        skip -= frames;
-                        state.skipped += frames;
+                if (!state.zeroSent) {
+                    // The audio time at which the clock's zero is heard, once
+                    // the context has begun to play and can say so.
+                    const stamp = audio.getOutputTimestamp();
+                    if (stamp.contextTime > 0 && stamp.performanceTime > 0) {
+                        output.port.postMessage({zero: stamp.contextTime + (clockZero - stamp.performanceTime) / 1000});
+                        state.zeroSent = true;
                     }
                 }
-                const block = mixBlock(BLOCK_FRAMES);
-                if (block) output.port.postMessage({block, last: state.over}, [block.buffer]);
-                else output.port.postMessage({last: true});
+                if (message.heardToEnd) {
+                    show._music_web_heard_to_end();
+                } else if (message.need) {
+                    const block = mixBlock(BLOCK_FRAMES);
+                    if (block) output.port.postMessage({block, last: state.over}, [block.buffer]);
+                    else output.port.postMessage({last: true});
+                } else {
+                    state.position = message.position;
+                    state.time = message.time;
+                }
             };
         }).catch((error) => fail(error.message || String(error)));
         audio.resume().catch((error) => fail(error.message || String(error)));
@@ -213,7 +208,8 @@
             overlay.hidden = true;
             const soundReady = show._music_web_ready();
             show._web_start();  // Player_Start and the clock's zero
-            if (soundReady) startSound(show, show._web_clock_zero());
+            window.quillmoss.clockZero = show._web_clock_zero();
+            if (soundReady) startSound(show, window.quillmoss.clockZero);
             body.dataset.state = 'playing';
         };
         document.addEventListener('click', start);
