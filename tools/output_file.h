@@ -12,23 +12,16 @@
 // The writer gets a FILE * and returns false on failure; so does
 // write_output, with errno telling why.
 //
-// Long runs stop early when SIGINT or SIGTERM arrives: catch_interrupts()
-// turns them into a flag (interrupted()) that every loop of the tools checks,
-// so that the file being written is removed rather than left half-done.
+// Long runs stop early when Ctrl-C (or SIGTERM) arrives: see system.h.
 #pragma once
 #include <cstdio>
 #include <functional>
 #include <string>
+
+#include "system.h"
 
 bool write_output(const std::string &path, const std::function<bool(FILE *)> &writer);
 
 // True for "-" and for an existing path that is neither a regular file nor a
 // folder (a device, a FIFO): such outputs are written straight to.
 bool is_stream_output(const std::string &path);
-
-void catch_interrupts();
-bool interrupted();
-
-// Free bytes for an unprivileged writer on the file system that holds path
-// (or the nearest folder above it that exists); -1 when unknown.
-long long free_bytes_at(const std::string &path);

@@ -12,6 +12,7 @@
 
 #include "data/ball_image.h"
 #include "gfx/scale.h"
+#include "shell/desktop.h"
 #include "shell/display.h"
 
 namespace {
@@ -59,39 +60,20 @@ int fitting_scale(int width, int height)
     return std::clamp(std::min(width / SCREEN_WIDTH, height / SCREEN_HEIGHT), 1, MAX_WINDOW_SCALE);
 }
 
-// Classic SDL 1.2, left to itself, falls back from X11 to text-mode drivers
-// (aalib, caca) when there is no display: the show then floods the terminal
-// with escape codes and its keys are out of reach; sdl12-compat (which
-// reports versions from 1.2.50 on) sits on SDL2, which then opens a window
-// nobody sees (an offscreen driver). Unless the user names a driver in
-// SDL_VIDEODRIVER, the show uses only the graphical displays it is given:
-// X11 for the classic library; Wayland and X11 for sdl12-compat, which
-// passes the list on to SDL2. An empty result means go ahead, anything else
-// is why not.
-const char *choose_video_driver()
+std::string video_mode_failure(int width, int height, const char *reason)
 {
-    if (std::getenv("SDL_VIDEODRIVER"))
-        return "";
-    const char *display = std::getenv("DISPLAY");
-    const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    const bool x11 = display && *display;
-    const bool compat = SDL_Linked_Version()->patch >= 50;
-    const bool way = compat && wayland && *wayland;
-    if (!x11 && !way)
-        return compat ? "no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)"
-                      : "no graphical display (DISPLAY is not set)";
-    setenv("SDL_VIDEODRIVER", way && x11 ? "wayland,x11" : way ? "wayland" : "x11", 1);
-    return "";
+    return "Could not set " + std::to_string(width) + "x" + std::to_string(height) + "x8 video mode: " + reason;
 }
 
 }  // namespace
 
 int init_display(const DisplayOptions &options)
 {
-    const char *no_display = choose_video_driver();
+    const char *no_display = desktop_video_driver();
     if (*no_display) {
-        std::printf("Could not set %dx%dx8 video mode: %s\n", SCREEN_WIDTH * std::max(options.scale, 1),
-                    SCREEN_HEIGHT * std::max(options.scale, 1), no_display);
+        desktop_failure(video_mode_failure(SCREEN_WIDTH * std::max(options.scale, 1),
+                                           SCREEN_HEIGHT * std::max(options.scale, 1), no_display)
+                            .c_str());
         return 1;
     }
     SDL_Init(SDL_INIT_VIDEO);
@@ -120,7 +102,7 @@ int init_display(const DisplayOptions &options)
         // SDL_Quit clears it (the classic library keeps it either way).
         const std::string reason = SDL_GetError();
         SDL_Quit();
-        std::printf("Could not set %dx%dx8 video mode: %s\n", width, height, reason.c_str());
+        desktop_failure(video_mode_failure(width, height, reason.c_str()).c_str());
         return 1;
     }
 

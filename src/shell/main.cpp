@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "shell/desktop.h"
 #include "shell/display.h"
 #include "shell/music.h"
 #include "shell/options.h"
@@ -16,6 +17,7 @@
 
 int main(int argc, char *argv[])
 {
+    desktop_open_console();
     // Options only make the picture bigger; bad ones end here, before any window.
     const DisplayOptions options = parse_options(argc, argv);
 

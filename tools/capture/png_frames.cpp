@@ -1,0 +1,159 @@
+// -o DIR: the frames as PNG files, with the sound as a WAV (--audio).
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio_render.h"
+#include "capture.h"
+#include "image_io.h"
+#include "shell/offscreen.h"
+#include "shell/timeline.h"
+#include "system.h"
+
+namespace {
+
+// mkdir -p, failing with a message. Returns whether the last folder was
+// made by this call (and so may be removed if nothing is written into it).
+bool make_folder(const std::string &dir)
+{
+    std::string path;
+    size_t start = 0;
+    bool made = false;
+    while (start <= dir.size()) {
+        size_t slash = dir.find('/', start);
+        if (slash == std::string::npos)
+            slash = dir.size();
+        path = dir.substr(0, slash);
+        if (!path.empty()) {
+            const int error = make_directory(path);
+            made = error == 0;
+            if (!made && error != EEXIST)
+                fatal("cannot make the folder " + path + ": " + std::strerror(error));
+        }
+        start = slash + 1;
+    }
+    if (path_kind(dir) != PathKind::folder)
+        fatal("cannot make the folder " + dir + ": not a folder");
+    return made;
+}
+
+// PNG files: the frames are drawn here, in order (the trails carry state
+// from one call to the next), and encoded by `threads` encoders: this thread
+// and threads - 1 workers. A frame goes to the workers' bounded queue when
+// it has room, else this thread encodes it itself, so that no core idles
+// and no more threads run than encoders.
+struct PngQueue {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::pair<int64_t, Frame>> frames;
+    bool closed = false;
+    int64_t written = 0;
+    std::string error;
+};
+
+// Writes frame n and counts it (or keeps the first error).
+void encode_png(PngQueue *q, const Options *o, int64_t n, const Frame &frame, std::vector<uint8_t> &grey)
+{
+    char name[64];
+    grey_image(&frame, o->scale, grey);
+    std::snprintf(name, sizeof name, "/frame-%05lld.png", static_cast<long long>(n));
+    const bool ok = write_grey_png(o->output + name, grey.data(), SCREEN_WIDTH * o->scale, SCREEN_HEIGHT * o->scale);
+    const int error = errno;
+    std::lock_guard<std::mutex> hold(q->lock);
+    if (ok)
+        q->written++;
+    else if (q->error.empty())
+        q->error = "cannot write " + o->output + name + ": " + std::strerror(error);
+}
+
+void png_worker(PngQueue *q, const Options *o)
+{
+    std::vector<uint8_t> grey;
+    for (;;) {
+        std::unique_lock<std::mutex> hold(q->lock);
+        q->changed.wait(hold, [&] { return !q->frames.empty() || q->closed; });
+        if (q->frames.empty())
+            return;
+        const auto [n, frame] = q->frames.front();
+        q->frames.pop_front();
+        hold.unlock();
+        encode_png(q, o, n, frame, grey);
+    }
+}
+
+}  // namespace
+
+int capture_pngs(const Options &o, int64_t total)
+{
+    const bool made = make_folder(o.output);
+    // One capture per folder at a time: a second one fails at once.
+    if (!lock_folder(o.output))
+        fatal("another capture is writing into " + o.output + "; wait for it or choose another folder");
+    auto give_up = [&](const std::string &why, int code) {
+        if (made)
+            rmdir(o.output.c_str());  // only if nothing was written into it
+        if (code == 130)
+            return interrupted_exit(0, total);
+        fatal(why);
+    };
+
+    std::string why;
+    if (!o.audio.empty() && !render_song_wav(MODULE_FILE, o.from, o.to, o.audio, &why))
+        return give_up("--audio: " + why, interrupted() ? 130 : 1);
+
+    run_scene_inits();
+    Progress progress(total);
+    PngQueue q;
+    const int threads = o.threads ? o.threads : std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> workers;
+    for (int i = 1; i < threads; i++)
+        workers.emplace_back(png_worker, &q, &o);
+    const size_t room = 2 * workers.size();
+    std::vector<uint8_t> grey;
+    for (int64_t n = 0; n < total && !interrupted(); n++) {
+        timeline_draw(static_cast<int32_t>(frame_time(o, n)));
+        std::unique_lock<std::mutex> hold(q.lock);
+        if (!q.error.empty())
+            break;
+        const int64_t written = q.written;
+        if (q.frames.size() < room) {
+            q.frames.emplace_back(n, *offscreen_last_frame());
+            q.changed.notify_one();
+            hold.unlock();
+        } else {
+            hold.unlock();
+            encode_png(&q, &o, n, *offscreen_last_frame(), grey);
+        }
+        progress.update(written);
+    }
+    {
+        std::lock_guard<std::mutex> hold(q.lock);
+        q.closed = true;
+        if (interrupted())
+            q.frames.clear();  // the frames not yet begun are dropped
+        q.changed.notify_all();
+    }
+    for (auto &w : workers)
+        w.join();
+    if (!q.error.empty())
+        fatal(q.error);
+    if (interrupted()) {
+        if (q.written == 0 && made)
+            rmdir(o.output.c_str());
+        return interrupted_exit(q.written, total);
+    }
+    progress.update(total, true);
+
+    std::fprintf(stderr, "%lld frames in %s (%d fps, %d..%d ms)%s%s\n", static_cast<long long>(total),
+                 o.output.c_str(), o.fps, o.from, o.to, o.audio.empty() ? "" : ", sound in ", o.audio.c_str());
+    std::printf("ffmpeg -framerate %d -i '%s/frame-%%05d.png'%s%s%s -c:v libx264 -pix_fmt yuv420p%s "
+                "quillmoss.mp4\n",
+                o.fps, o.output.c_str(), o.audio.empty() ? "" : " -i '", o.audio.c_str(),
+                o.audio.empty() ? "" : "'", o.audio.empty() ? "" : " -c:a aac -b:a 192k");
+    return 0;
+}

@@ -1,0 +1,38 @@
+// --sheet FILE.png: the middle of each of the nine stretches, 3 x 3.
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "capture.h"
+#include "image_io.h"
+#include "scenes/scenes.h"
+#include "shell/offscreen.h"
+#include "shell/timeline.h"
+
+int capture_sheet(const Options &o)
+{
+    constexpr int GAP = 2, COLS = 3;
+    constexpr int W = COLS * SCREEN_WIDTH + (COLS + 1) * GAP;
+    constexpr int H = 3 * SCREEN_HEIGHT + 4 * GAP;
+    std::vector<uint8_t> sheet(W * H, 3);
+    run_scene_inits();
+    for (int row = 0; row < TIMELINE_ROWS; row++) {
+        const TimelineRow &r = Timeline[row];
+        // The credits have no end: take the middle of their text.
+        const int32_t length = row + 1 < TIMELINE_ROWS ? r.last_ms - r.start_ms + 1 : CREDITS_SHOWN_MS;
+        const int32_t middle = r.start_ms + length / 2;
+        // Play the trails in from their start at 60 fps, as the show would
+        // have drawn them, so that the ring is full.
+        if (r.draw == trails_draw)
+            for (int64_t t = r.start_ms; t < middle; t += 17)
+                timeline_draw(static_cast<int32_t>(t));
+        timeline_draw(middle);
+        const Frame *f = offscreen_last_frame();
+        const int x0 = GAP + (row % COLS) * (SCREEN_WIDTH + GAP), y0 = GAP + (row / COLS) * (SCREEN_HEIGHT + GAP);
+        for (int y = 0; y < SCREEN_HEIGHT; y++)
+            std::memcpy(&sheet[(y0 + y) * W + x0], f->pixels + y * SCREEN_WIDTH, SCREEN_WIDTH);
+    }
+    if (!write_png_image(o.sheet, sheet.data(), W, H, o.scale))
+        fatal("cannot write " + o.sheet + ": " + std::strerror(errno));
+    return 0;
+}
