@@ -8,7 +8,7 @@ TSAN := build-tsan
 FUZZ := build-fuzz
 FUZZ_SECONDS := 300
 
-.PHONY: all deps test-deps web-deps build test-build run install uninstall web test sanitize tsan fuzz bench docs clean
+.PHONY: all deps test-deps web-deps windows-deps build test-build run install uninstall web test sanitize tsan fuzz bench docs clean
 
 all: build
 
@@ -19,6 +19,8 @@ test-deps:
 	@scripts/install-deps test
 web-deps:
 	@scripts/install-deps web
+windows-deps:
+	@scripts/install-deps windows
 
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -53,12 +55,25 @@ web: build web-deps
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB) -j$(JOBS)
 	@echo "The page: $(WEB)/quillmoss.html ($$(stat -c %s $(WEB)/quillmoss.html) bytes)"
 
+# The show and its capture tool for 64-bit Windows, cross-built with Debian's
+# MinGW-w64 against Debian's SDL 1.2, libmikmod, zlib and libpng built the
+# same way: build-windows/Quillmoss-win64.zip. The soundtrack comes from the
+# desktop build.
+WINDOWS := build-windows
+windows: build windows-deps
+	scripts/build-windows-deps $(WINDOWS)/deps
+	cmake -S . -B $(WINDOWS) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+	    -DQUILLMOSS_WINDOWS_DEPS=$(CURDIR)/$(WINDOWS)/deps \
+	    -DQUILLMOSS_SOUNDTRACK=$(CURDIR)/$(BUILD)/Quillmoss.app/Contents/Resources/fif.mod >/dev/null
+	cmake --build $(WINDOWS) -j$(JOBS)
+	@echo "The zip: $(WINDOWS)/Quillmoss-win64.zip ($$(stat -c %s $(WINDOWS)/Quillmoss-win64.zip) bytes)"
+
 # The same build folder with the tests and benchmarks, which must be found.
 test-build: test-deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUILLMOSS_TESTS=ON
 	cmake --build $(BUILD) -j$(JOBS)
 
-test: test-build web sanitize tsan
+test: test-build web windows sanitize tsan
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # Every unit test and a render of every millisecond of the show under
@@ -113,4 +128,4 @@ fuzz: test-build
 	    -artifact_prefix=findings/ corpus
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(TSAN) $(FUZZ) $(WEB)
+	rm -rf $(BUILD) $(SANITIZE) $(TSAN) $(FUZZ) $(WEB) $(WINDOWS)

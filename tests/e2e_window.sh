@@ -41,15 +41,6 @@ done <<'CASES'
 CASES
 pass "bad options: one line, the usage, status 2, no window"
 
-# shot FILE GEOMETRY: a screenshot of that part of the screen.
-shot() { import -window root -crop "$2" +repage "$1" || fail "screenshot"; }
-# only_greys FILE: every pixel is one of the palette's four greys.
-only_greys() {
-    local c
-    for c in $(convert "$1" -format %c histogram:info:- | grep -o '#[0-9A-F]\{6\}' | sort -u); do
-        case $c in '#FFFFFF'|'#C0C0C0'|'#808080'|'#000000') ;; *) fail "$1: colour $c" ;; esac
-    done
-}
 # in_blocks FILE K: shrunk by K (nearest neighbour) and blown up again, the
 # picture is unchanged, so it is made of uniform K x K blocks; and it is not
 # one flat colour.

@@ -139,3 +139,17 @@ song_folder() {
     mkdir -p "$work/Quillmoss.app/Contents/Resources"
     "$COMPOSE" "$@" "$work/Quillmoss.app/Contents/Resources/fif.mod" || fail "compose"
 }
+
+# shot FILE GEOMETRY: a screenshot of that part of the screen.
+shot() { import -window root -crop "$2" +repage "$1" || fail "screenshot"; }
+
+# only_greys FILE: every pixel is one of the palette's four greys.
+only_greys() {
+    local c
+    for c in $(convert "$1" -format %c histogram:info:- | grep -o '#[0-9A-F]\{6\}' | sort -u); do
+        case $c in '#FFFFFF'|'#C0C0C0'|'#808080'|'#000000') ;; *) fail "$1: colour $c" ;; esac
+    done
+}
+
+# colours FILE: the distinct colours in a picture, one a line.
+colours() { convert "$1" -format %c histogram:info:- | grep -o '#[0-9A-F]\{6\}' | sort -u; }

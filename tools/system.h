@@ -24,6 +24,9 @@ void keep_allocations_in_heap();
 // mkdir: 0, or the errno value.
 int make_directory(const std::string &path);
 
+// rmdir: removes a folder only if it is empty.
+void remove_empty_folder(const std::string &path);
+
 // The folder a path is in ("." for a bare name).
 std::string folder_of(const std::string &path);
 

@@ -68,6 +68,11 @@ int make_directory(const std::string &path)
     return mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
 }
 
+void remove_empty_folder(const std::string &path)
+{
+    rmdir(path.c_str());
+}
+
 std::string folder_of(const std::string &path)
 {
     const size_t slash = path.find_last_of('/');

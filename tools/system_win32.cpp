@@ -92,6 +92,11 @@ int make_directory(const std::string &path)
     return CreateDirectoryA(path.c_str(), nullptr) ? 0 : GetLastError() == ERROR_ALREADY_EXISTS ? EEXIST : EACCES;
 }
 
+void remove_empty_folder(const std::string &path)
+{
+    RemoveDirectoryA(path.c_str());
+}
+
 std::string folder_of(const std::string &path)
 {
     const size_t slash = path.find_last_of("/\\");

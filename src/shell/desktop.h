@@ -11,6 +11,11 @@ void desktop_open_console();
 // there is no display to open a window on.
 const char *desktop_video_driver();
 
+#include "shell/sound_output.h"
+
+// The sound output to try first on this desktop.
+SoundOutput desktop_sound_output();
+
 // The show cannot start: prints text on standard output, as it always has,
 // and where the user sees it when nobody reads that (a message box on Windows).
 void desktop_failure(const char *text);

@@ -24,6 +24,16 @@ const char *desktop_video_driver()
     return "";
 }
 
+// libmikmod's DirectSound output (the one it picks first here) mixes on a
+// thread of its own, out of the feeder's reach, into two fragments of 64 kB
+// by default: 0.74 s each at the show's 22100 Hz, so the song ran, and ended
+// the show, over a second ahead of what was heard. Fragments of 8 kB
+// (2^13) keep it within 0.19 s.
+SoundOutput desktop_sound_output()
+{
+    return {"ds", "buffer=13"};
+}
+
 void desktop_failure(const char *text)
 {
     std::printf("%s\n", text);

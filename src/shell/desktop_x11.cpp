@@ -32,6 +32,12 @@ const char *desktop_video_driver()
     return "";
 }
 
+// libmikmod's own choice: its outputs here are fed by the show's feeder.
+SoundOutput desktop_sound_output()
+{
+    return {};
+}
+
 void desktop_failure(const char *text)
 {
     std::printf("%s\n", text);

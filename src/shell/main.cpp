@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
     }
 
     MusicState music;
-    music_setup(&music);
+    music_setup(&music, desktop_sound_output());
     music_start(&music);
 
     timeval start_time;

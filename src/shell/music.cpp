@@ -60,14 +60,22 @@ void feed(MODULE *module, Clock::time_point start)
 
 }  // namespace
 
-void music_setup(MusicState *music)
+void music_setup(MusicState *music, const SoundOutput &output)
 {
     MikMod_RegisterAllDrivers();
     MikMod_RegisterAllLoaders();
     md_mode |= DMODE_SOFT_MUSIC;
     md_mixfreq = 22100;
 
-    music->sound_ready = MikMod_Init("") == 0;
+    music->sound_ready = 0;
+    if (output.alias) {
+        md_device = static_cast<UWORD>(MikMod_DriverFromAlias(output.alias));
+        music->sound_ready = md_device != 0 && MikMod_Init(output.parameters) == 0;
+    }
+    if (!music->sound_ready) {
+        md_device = 0;
+        music->sound_ready = MikMod_Init("") == 0;
+    }
     music->module = nullptr;
     if (!music->sound_ready) {
         // Loading after a failed init crashes inside libmikmod: never try.

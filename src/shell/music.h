@@ -11,6 +11,8 @@
 #pragma once
 #include <mikmod.h>
 
+#include "shell/sound_output.h"
+
 // Relative to the working directory.
 constexpr const char *MODULE_PATH = "Quillmoss.app/Contents/Resources/fif.mod";
 
@@ -28,7 +30,7 @@ MODULE *load_module_file(const char *path, const char **why);
 
 // Registers drivers and loaders, sets the mixer up, initialises libmikmod and
 // loads the module; prints the warning that fits a failure.
-void music_setup(MusicState *music);
+void music_setup(MusicState *music, const SoundOutput &output = SoundOutput{});
 
 // Starts the song, if there is one, and the feeder thread.
 void music_start(MusicState *music);

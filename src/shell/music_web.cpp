@@ -29,7 +29,7 @@ MusicState *the_music;
 
 }  // namespace
 
-void music_setup(MusicState *music)
+void music_setup(MusicState *music, const SoundOutput &)
 {
     MikMod_RegisterDriver(&drv_nos);
     MikMod_RegisterAllLoaders();

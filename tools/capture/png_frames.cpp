@@ -96,7 +96,7 @@ int capture_pngs(const Options &o, int64_t total)
         fatal("another capture is writing into " + o.output + "; wait for it or choose another folder");
     auto give_up = [&](const std::string &why, int code) {
         if (made)
-            rmdir(o.output.c_str());  // only if nothing was written into it
+            remove_empty_folder(o.output);  // only if nothing was written into it
         if (code == 130)
             return interrupted_exit(0, total);
         fatal(why);
@@ -144,7 +144,7 @@ int capture_pngs(const Options &o, int64_t total)
         fatal(q.error);
     if (interrupted()) {
         if (q.written == 0 && made)
-            rmdir(o.output.c_str());
+            remove_empty_folder(o.output);
         return interrupted_exit(q.written, total);
     }
     progress.update(total, true);
