@@ -125,10 +125,18 @@ expect_error 1 --at 0 -o missing-dir/frame
 ls missing-dir 2>/dev/null | grep -q . && fail "a partial frame file was left"
 echo "ok: bad input gets a message and a non-zero status, and leaves no files"
 
-# Without the song, a sequence ends with the credits.
+# Without the song (none in the working folder, none beside a copy of the
+# program), a sequence ends with the credits; sound cannot be had.
 mv Quillmoss.app away.app
+mkdir lone && cp "$CAPTURE" lone/ && CAPTURE=$PWD/lone/$(basename "$CAPTURE")
 "$CAPTURE" --fps 1 --from 155000 -o tail >/dev/null 2>&1 || fail capture
 [ "$(ls tail | wc -l)" = 7 ] || fail "$(ls tail | wc -l) frames from 155000 to 161070 at 1 fps"
 expect_error 1 --to 100 -o e --audio e.wav
 [ -e e.wav ] && fail "a WAV without a song"
-echo "ok: without a song the capture ends at 161070 ms"
+grep -q 'cannot find the song' err || fail "no song: $(cat err)"
+expect_error 1 --to 100 --video e.mp4
+grep -q 'add --silent for a capture without sound' err || fail "--video without a song: $(cat err)"
+[ -e e.mp4 ] && fail "an MP4 without a song"
+"$CAPTURE" --to 100 --silent --video e.mp4 >/dev/null 2>&1 && [ -s e.mp4 ] || fail "--silent --video"
+[ "$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 e.mp4)" = video ] || fail "--silent: not picture alone"
+echo "ok: without a song the capture ends at 161070 ms; --audio and --video fail, --silent --video has no sound"

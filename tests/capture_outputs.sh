@@ -93,7 +93,7 @@ interrupt() {
     grep -q 'interrupted after' err || fail "SIG$sig: $(cat err)"
     [ -z "$(leftovers)" ] || fail "SIG$sig: left $(leftovers)"
 }
-interrupt INT 'big/frame-00000.png' --scale 16 -o big
+interrupt INT 'big/frame-00000.png' --scale 16 --to 20000 -o big
 [ "$(ls big | wc -l)" -gt 0 ] || fail "no whole frame before the interrupt"
 rm -rf big
 # The longest WAV there is (4.2 GB): its writing is the step interrupted.
@@ -104,10 +104,10 @@ interrupt INT 'big.mp4.part-*' --scale 16 --preset ultrafast --video big.mp4
 echo "ok: SIGINT and SIGTERM leave whole frames only, no WAV or MP4 half-done, no empty folder"
 
 # Two runs into one folder: the second fails at once.
-"$CAPTURE" --scale 16 -o shared >/dev/null 2>&1 & bg=$!
+"$CAPTURE" --scale 16 --to 20000 -o shared >/dev/null 2>&1 & bg=$!
 wait_for -e shared/frame-00000.png || fail "the first run wrote no frame"
 start=$(date +%s)
-"$CAPTURE" --scale 16 -o shared >out 2>err
+"$CAPTURE" --scale 16 --to 20000 -o shared >out 2>err
 [ $? = 1 ] && grep -q 'another capture is writing into shared' err || fail "second run: $(cat err)"
 [ $(( $(date +%s) - start )) -le 3 ] || fail "the second run did not fail at once"
 kill -KILL $bg; wait $bg 2>/dev/null; bg=

@@ -10,7 +10,7 @@ for f in bin/quillmoss bin/quillmoss-capture share/quillmoss/Quillmoss.app/Conte
          share/applications/quillmoss.desktop share/icons/hicolor/64x64/apps/quillmoss.png; do
     [ -e "$work/prefix/$f" ] || fail "$f is not installed"
 done
-grep -q '^Exec=quillmoss$' "$work/prefix/share/applications/quillmoss.desktop" || fail "desktop entry"
+grep -qx "Exec=\"$work/prefix/bin/quillmoss\"" "$work/prefix/share/applications/quillmoss.desktop" || fail "desktop entry: $(grep Exec "$work/prefix/share/applications/quillmoss.desktop")"
 echo "ok: installed files in place"
 
 SHOW="$work/prefix/bin/quillmoss"

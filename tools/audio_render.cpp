@@ -130,7 +130,12 @@ bool render_song_wav(const char *module_path, int64_t from_ms, int64_t to_ms, co
             return false;
         constexpr int64_t CHUNK = 4096;
         std::vector<SBYTE> buf(CHUNK * FRAME_BYTES);
-        for (int64_t skip = std::max<int64_t>(first, 0); skip > 0;) {
+        // Once the song is over there is only silence left to skip.
+        for (int64_t skip = std::max<int64_t>(first, 0); skip > 0 && Player_Active();) {
+            if (interrupted()) {
+                errno = EINTR;
+                return false;
+            }
             const int64_t n = std::min(CHUNK, skip);
             VC_WriteBytes(buf.data(), static_cast<ULONG>(n * FRAME_BYTES));
             skip -= n;

@@ -8,6 +8,9 @@
 
 int process_id();
 
+// The folder the running program's file is in ("" when unknown).
+std::string program_folder();
+
 // Ctrl-C (and SIGTERM where there is one) only sets a flag, interrupted(),
 // which every long loop of the tools checks, so that what is being written
 // is removed rather than left half-done. A reader that goes away shows as a

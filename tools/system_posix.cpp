@@ -33,6 +33,16 @@ int process_id()
     return static_cast<int>(getpid());
 }
 
+std::string program_folder()
+{
+    char *exe = realpath("/proc/self/exe", nullptr);
+    if (!exe)
+        return "";
+    const std::string path = exe;
+    std::free(exe);
+    return folder_of(path);
+}
+
 void catch_interrupts()
 {
     struct sigaction sa = {};

@@ -68,6 +68,13 @@ int process_id()
     return static_cast<int>(GetCurrentProcessId());
 }
 
+std::string program_folder()
+{
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return n > 0 && n < MAX_PATH ? folder_of(std::string(path, n)) : "";
+}
+
 void catch_interrupts()
 {
     std::signal(SIGINT, on_signal);

@@ -83,7 +83,12 @@ int init_display(const DisplayOptions &options)
 
     int width, height;
     Uint32 flags = 0;
-    if (options.fullscreen && desktop_w > 0 && desktop_h > 0) {
+    const bool too_small = desktop_w < SCREEN_WIDTH || desktop_h < SCREEN_HEIGHT;
+    if (options.fullscreen && desktop_w > 0 && desktop_h > 0 && too_small)
+        std::fprintf(stderr, "quillmoss: the screen (%dx%d) is smaller than the picture (%dx%d): "
+                             "showing it in a window instead of fullscreen\n",
+                     desktop_w, desktop_h, SCREEN_WIDTH, SCREEN_HEIGHT);
+    if (options.fullscreen && desktop_w > 0 && desktop_h > 0 && !too_small) {
         scale = fitting_scale(desktop_w, desktop_h);
         width = desktop_w, height = desktop_h;
         flags = SDL_FULLSCREEN;
@@ -91,8 +96,6 @@ int init_display(const DisplayOptions &options)
         scale = options.scale == SCALE_AUTO ? fitting_scale(desktop_w, desktop_h / 2) : options.scale;
         width = SCREEN_WIDTH * scale, height = SCREEN_HEIGHT * scale;
     }
-    left = (width - SCREEN_WIDTH * scale) / 2;
-    top = (height - SCREEN_HEIGHT * scale) / 2;
 
     if (info)  // SDL's video layer is up: it can take a title and an icon
         set_title_and_icon();
@@ -106,6 +109,19 @@ int init_display(const DisplayOptions &options)
         return 1;
     }
 
+    // The picture is placed on the surface SDL gave, which need not be the
+    // size asked for: never past its edges.
+    if (screen->w < SCREEN_WIDTH * scale || screen->h < SCREEN_HEIGHT * scale) {
+        if (screen->w < SCREEN_WIDTH || screen->h < SCREEN_HEIGHT) {
+            SDL_Quit();
+            desktop_failure(video_mode_failure(width, height, "the screen is smaller than the picture").c_str());
+            return 1;
+        }
+        scale = fitting_scale(screen->w, screen->h);
+    }
+    left = (screen->w - SCREEN_WIDTH * scale) / 2;
+    top = (screen->h - SCREEN_HEIGHT * scale) / 2;
+
     SDL_Color palette[256];
     fill_palette(palette);
     SDL_SetColors(screen, palette, 0, 256);
@@ -118,7 +134,7 @@ int init_display(const DisplayOptions &options)
 void present_frame(const Frame *frame)
 {
     SDL_LockSurface(screen);
-    if (scale == 1 && screen->pitch == SCREEN_WIDTH) {
+    if (scale == 1 && screen->pitch == SCREEN_WIDTH && left == 0 && top == 0) {
         // The show's own window: the frame goes over in one piece.
         std::memcpy(screen->pixels, frame->pixels, FRAME_SIZE);
     } else {

@@ -1,9 +1,10 @@
 // Quillmoss: nine procedural effects on a fixed timeline, with music.
 //
-// Start-up: loading line, the scene init steps, the window, the music; then
-// one loop: sleep 1 ms, read the clock, draw the current scene, poll the
-// quit keys, look whether the song still plays (a thread of the music module
-// feeds the sound). The show ends when the song ends or on "m" / ",".
+// Start-up: loading line, the scene init steps, the window, the music (set
+// up on a thread of the music module, the keys read while it is); then one
+// loop: sleep 1 ms, read the clock, draw the current scene, poll the quit
+// keys, look whether the song still plays (the same thread feeds the
+// sound). The show ends when the song ends or on "m" / ",".
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -31,8 +32,19 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // The quit keys work from the moment the window is open, whatever the
+    // sound output does: a sound server that does not answer could hold the
+    // setting up for minutes, and the show waits for it only so long.
     MusicState music;
     music_setup(&music, desktop_sound_output());
+    while (!music_ready(&music)) {
+        usleep(1000);
+        if (quit_requested()) {
+            shutdown_display();
+            music_shutdown(&music);
+            return 0;
+        }
+    }
     music_start(&music);
 
     timeval start_time;

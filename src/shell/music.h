@@ -2,12 +2,14 @@
 // audio output itself. Sound is optional: when it cannot be set up a warning
 // goes to stderr and the show runs silently.
 //
-// From music_start to music_shutdown one thread of this module, the feeder,
-// makes every libmikmod call: it calls MikMod_Update in a loop and keeps a
-// flag of Player_Active for the frame loop. Outputs such as PulseAudio block
-// inside MikMod_Update until the server takes the sound, and Player_Active
-// waits on the same library lock, so the frame loop never calls either: it
-// reads the flag (music_playing) and is never held up by the sound.
+// On the desktop (music.cpp) one thread of this module, the music thread,
+// makes every libmikmod call, from MikMod_Init to MikMod_Exit: outputs such
+// as PulseAudio block inside them until the server answers (a server that
+// has stopped answering blocks them for good), and every libmikmod call
+// waits on the same library lock. So the frame loop never calls libmikmod:
+// it asks whether the setting up is done (music_ready, which gives up after
+// MUSIC_SETUP_WAIT_MS), reads a flag (music_playing) and is never held up by
+// the sound; the shutdown waits a bounded time for the thread.
 #pragma once
 #include <mikmod.h>
 
@@ -17,8 +19,8 @@
 constexpr const char *MODULE_PATH = "Quillmoss.app/Contents/Resources/fif.mod";
 
 struct MusicState {
-    int sound_ready;  // MikMod_Init succeeded
-    MODULE *module;   // the loaded song; null when loading failed
+    int sound_ready = 0;       // MikMod_Init succeeded (and in time)
+    MODULE *module = nullptr;  // the loaded song; null when loading failed
 };
 
 // Loads a module the safe way: the path is opened without blocking and only
@@ -28,22 +30,28 @@ struct MusicState {
 // file). libmikmod must have been initialised.
 MODULE *load_module_file(const char *path, const char **why);
 
-// Registers drivers and loaders, sets the mixer up, initialises libmikmod and
-// loads the module; prints the warning that fits a failure.
+// Begins setting the music up: registers drivers and loaders, sets the mixer
+// up, initialises libmikmod and loads the module (on the music thread on the
+// desktop); the warning that fits a failure goes to stderr.
 void music_setup(MusicState *music, const SoundOutput &output = SoundOutput{});
 
-// Starts the song, if there is one, and the feeder thread.
+// Whether the setting up is over, never waiting: done, failed, or given up
+// after MUSIC_SETUP_WAIT_MS (with a warning; the show then runs silently).
+bool music_ready(MusicState *music);
+
+// Starts the song, if there is one.
 void music_start(MusicState *music);
 
 // 0 once the song is over; 1 while it plays, and always 1 without a song.
-// Never waits for the sound output.
+// When the output holds the music thread for MUSIC_STUCK_MS (a sound server
+// that stopped answering), the song is taken to go on silently at its own
+// speed, and 0 comes when it would have ended. Never waits for the output.
 int music_playing(const MusicState *music);
 
-// Stops the feeder, then stops and frees the song if there is one and closes
-// libmikmod. When the output holds the feeder for longer than
-// MUSIC_STOP_WAIT_MS (a sound server that no longer answers), libmikmod is
-// left as it is, since every further call would wait on the same lock, and
-// the process is free to exit.
+// Stops the song, frees it and closes libmikmod. When the output holds the
+// music thread for longer than MUSIC_STOP_WAIT_MS (a sound server that no
+// longer answers), libmikmod is left as it is, since every further call would
+// wait on the same lock, and the process is free to exit.
 void music_shutdown(MusicState *music);
 
 // The feeder keeps the song at most this far ahead of the wall clock, so an
@@ -51,3 +59,5 @@ void music_shutdown(MusicState *music);
 // song race to its end: it goes on silently at its own speed.
 constexpr int MUSIC_LEAD_MS = 50;
 constexpr int MUSIC_STOP_WAIT_MS = 400;
+constexpr int MUSIC_SETUP_WAIT_MS = 2000;
+constexpr int MUSIC_STUCK_MS = 500;

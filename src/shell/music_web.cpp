@@ -49,6 +49,11 @@ void music_setup(MusicState *music, const SoundOutput &)
         page_note((std::string("No music: the soundtrack could not be loaded (") + why + ")").c_str());
 }
 
+bool music_ready(MusicState *)
+{
+    return true;
+}
+
 void music_start(MusicState *music)
 {
     if (!playing(music))

@@ -1,5 +1,6 @@
 #include "shell/options.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@ void print_usage(FILE *to)
                  "  --scale K      a window K times the 160 x 128 picture, K = 1..%d; auto: the\n"
                  "                 largest that fits in half the screen's height (default 1)\n"
                  "  --fullscreen   the whole screen, the largest scale that fits, on black\n"
+                 "                 (a --scale given with it is not used)\n"
                  "  --help         this text\n"
                  "  --version      the version\n"
                  "\n"
@@ -32,6 +34,17 @@ void print_usage(FILE *to)
                  "relative to the working folder. Without the song the show plays silently\n"
                  "and, after the credits, stays white until one of the two keys is pressed.\n",
                  MAX_WINDOW_SCALE, MODULE_PATH);
+}
+
+// Status 0 once the text has reached standard output; 1, with the reason,
+// when it could not be written (a full disk, a closed pipe).
+[[noreturn]] void exit_after_writing(const char *what)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "quillmoss: cannot write %s: %s\n", what, std::strerror(errno));
+        std::exit(1);
+    }
+    std::exit(0);
 }
 
 [[noreturn]] void usage_error(const std::string &why)
@@ -61,10 +74,10 @@ DisplayOptions parse_options(int argc, char *argv[])
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             print_usage(stdout);
-            std::exit(0);
+            exit_after_writing("the help");
         } else if (arg == "--version") {
             std::printf("quillmoss %s\n", QUILLMOSS_VERSION);
-            std::exit(0);
+            exit_after_writing("the version");
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;
         } else if (arg == "--scale") {
@@ -77,5 +90,10 @@ DisplayOptions parse_options(int argc, char *argv[])
             usage_error("unknown option '" + arg + "'");
         }
     }
+    if (options.fullscreen && options.scale != SCALE_AUTO && options.scale != 1)
+        std::fprintf(stderr, "quillmoss: --fullscreen takes the largest scale that fits the screen; "
+                             "--scale %d is not used\n", options.scale);
+    if (options.fullscreen)
+        options.scale = 1;
     return options;
 }

@@ -11,10 +11,17 @@ const char *const MODULE_FILE = "Quillmoss.app/Contents/Resources/fif.mod";
 
 struct Options {
     bool at_given = false, fps_given = false, from_given = false, to_given = false, threads_given = false;
+    bool silent = false;  // --silent: a video without sound when the song cannot be had
     int32_t at = 0, from = 0, to = 0;
     int fps = 60, scale = 1, threads = 0;
     std::string output, audio, sheet, y4m, video, preset;
+    std::string song;  // where the song was found; "" when nowhere
 };
+
+// Where the song is, as the show and its launcher find it: in the working
+// folder, beside the program (the Windows zip) or in the installed
+// share/quillmoss beside the program's bin/; "" when in none of them.
+std::string find_song();
 
 // The command line, checked; usage errors end the process with status 2.
 Options parse(int argc, char *argv[]);

@@ -11,7 +11,7 @@
 namespace {
 
 const char *const USAGE =
-    "usage: quillmoss-capture [--fps N] [--from MS] [--to MS] [--scale K] [--preset P] --video FILE.mp4\n"
+    "usage: quillmoss-capture [--fps N] [--from MS] [--to MS] [--scale K] [--preset P] [--silent] --video FILE.mp4\n"
     "       quillmoss-capture [--fps N] [--from MS] [--to MS] [--scale K] --y4m FILE|-\n"
     "       quillmoss-capture [--fps N] [--from MS] [--to MS] [--scale K] [--threads N] [--audio FILE.wav] -o DIR\n"
     "       quillmoss-capture --at MS -o FILE [--scale K]\n"
@@ -21,11 +21,13 @@ const char *const USAGE =
 
 const char *const HELP =
     "Renders the Quillmoss show without a window: the same frames and sound on\n"
-    "every run. Run it where the show runs (the song is read from\n"
-    "Quillmoss.app/Contents/Resources/fif.mod in the working folder).\n"
+    "every run. The song is Quillmoss.app/Contents/Resources/fif.mod in the working\n"
+    "folder, else beside the program, else in the share/quillmoss an install put\n"
+    "beside the program's folder; --video and --audio fail without it.\n"
     "\n"
     "  --video FILE.mp4  the show as one MP4 (H.264, yuv420p, AAC sound) through ffmpeg\n"
     "  --preset P        x264's speed/size choice for --video (default veryfast)\n"
+    "  --silent          --video without sound when the song cannot be found or loaded\n"
     "  --y4m FILE|-      the frames as one YUV4MPEG2 stream (grey), - for standard output\n"
     "  -o DIR            the frames as DIR/frame-00000.png, ...\n"
     "  --threads N       PNG encoders (default: one per core)\n"
@@ -118,6 +120,8 @@ Options parse(int argc, char *argv[])
             o.y4m = value();
         } else if (arg == "--video") {
             o.video = value();
+        } else if (arg == "--silent") {
+            o.silent = true;
         } else if (arg == "--preset") {
             o.preset = value();
         } else {
@@ -147,6 +151,11 @@ Options parse(int argc, char *argv[])
         if (o.to_given && o.to <= o.from)
             usage_error("--to (" + std::to_string(o.to) + ") must come after --from (" + std::to_string(o.from) + ")");
     }
+    if (o.output == "-")
+        usage_error(o.sheet.empty() && !o.at_given ? "-o - : the frames go into a folder; for standard output use --y4m -"
+                                                   : "-o - : name a file; FILE.raw, FILE.pgm and FILE.png are written");
+    if (o.silent && o.video.empty())
+        usage_error("--silent goes with --video");
     if (o.preset.empty())
         o.preset = DEFAULT_PRESET;
     return o;

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "audio_render.h"
 #include "capture.h"
 #include "image_io.h"
+#include "output_file.h"
 #include "shell/offscreen.h"
 #include "shell/timeline.h"
 #include "system.h"
@@ -42,6 +44,15 @@ bool make_folder(const std::string &dir)
     return made;
 }
 
+std::string frame_name(const Options &o, int64_t n)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "/frame-%05lld.png", static_cast<long long>(n));
+    return o.output + name;
+}
+
+// Whether the folder holds frames already (another run's).
+
 // PNG files: the frames are drawn here, in order (the trails carry state
 // from one call to the next), and encoded by `threads` encoders: this thread
 // and threads - 1 workers. A frame goes to the workers' bounded queue when
@@ -53,22 +64,22 @@ struct PngQueue {
     std::deque<std::pair<int64_t, Frame>> frames;
     bool closed = false;
     int64_t written = 0;
+    int64_t highest = -1;  // the last frame handed out
     std::string error;
 };
 
 // Writes frame n and counts it (or keeps the first error).
 void encode_png(PngQueue *q, const Options *o, int64_t n, const Frame &frame, std::vector<uint8_t> &grey)
 {
-    char name[64];
     grey_image(&frame, o->scale, grey);
-    std::snprintf(name, sizeof name, "/frame-%05lld.png", static_cast<long long>(n));
-    const bool ok = write_grey_png(o->output + name, grey.data(), SCREEN_WIDTH * o->scale, SCREEN_HEIGHT * o->scale);
+    const std::string name = frame_name(*o, n);
+    const bool ok = write_grey_png(name, grey.data(), SCREEN_WIDTH * o->scale, SCREEN_HEIGHT * o->scale);
     const int error = errno;
     std::lock_guard<std::mutex> hold(q->lock);
     if (ok)
         q->written++;
     else if (q->error.empty())
-        q->error = "cannot write " + o->output + name + ": " + std::strerror(error);
+        q->error = "cannot write " + name + ": " + std::strerror(error);
 }
 
 void png_worker(PngQueue *q, const Options *o)
@@ -86,6 +97,17 @@ void png_worker(PngQueue *q, const Options *o)
     }
 }
 
+bool holds_frames(const std::string &dir)
+{
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(dir, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("frame-", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int capture_pngs(const Options &o, int64_t total)
@@ -94,6 +116,9 @@ int capture_pngs(const Options &o, int64_t total)
     // One capture per folder at a time: a second one fails at once.
     if (!lock_folder(o.output))
         fatal("another capture is writing into " + o.output + "; wait for it or choose another folder");
+    // Nor are two runs' frames ever mixed in one folder.
+    if (!made && holds_frames(o.output))
+        fatal(o.output + " holds frames (frame-*.png) already: choose an empty folder, or remove them first");
     auto give_up = [&](const std::string &why, int code) {
         if (made)
             remove_empty_folder(o.output);  // only if nothing was written into it
@@ -103,7 +128,7 @@ int capture_pngs(const Options &o, int64_t total)
     };
 
     std::string why;
-    if (!o.audio.empty() && !render_song_wav(MODULE_FILE, o.from, o.to, o.audio, &why))
+    if (!o.audio.empty() && !render_song_wav(o.song.c_str(), o.from, o.to, o.audio, &why))
         return give_up("--audio: " + why, interrupted() ? 130 : 1);
 
     run_scene_inits();
@@ -120,6 +145,7 @@ int capture_pngs(const Options &o, int64_t total)
         std::unique_lock<std::mutex> hold(q.lock);
         if (!q.error.empty())
             break;
+        q.highest = n;
         const int64_t written = q.written;
         if (q.frames.size() < room) {
             q.frames.emplace_back(n, *offscreen_last_frame());
@@ -140,8 +166,17 @@ int capture_pngs(const Options &o, int64_t total)
     }
     for (auto &w : workers)
         w.join();
-    if (!q.error.empty())
-        fatal(q.error);
+    if (!q.error.empty()) {
+        // A failed run leaves nothing of its own behind.
+        for (int64_t n = 0; n < total && n <= q.highest; n++)
+            std::remove(frame_name(o, n).c_str());
+        if (!o.audio.empty() && !is_stream_output(o.audio))
+            std::remove(o.audio.c_str());
+        if (made)
+            remove_empty_folder(o.output);
+        fatal(q.error + "; the " + std::to_string(q.written) + " frames written" +
+              (o.audio.empty() ? "" : " and the sound") + " were removed");
+    }
     if (interrupted()) {
         if (q.written == 0 && made)
             remove_empty_folder(o.output);

@@ -10,18 +10,40 @@
 #include "shell/timeline.h"
 #include "system.h"
 
+std::string find_song()
+{
+    const std::string here = program_folder();
+    for (const std::string &path : {std::string(MODULE_FILE), here.empty() ? "" : here + "/" + MODULE_FILE,
+                                    here.empty() ? "" : here + "/../share/quillmoss/" + MODULE_FILE})
+        if (!path.empty() && path_kind(path) != PathKind::missing)
+            return path;
+    return "";
+}
+
 int capture_sequence(Options o)
 {
     std::string why;
-    const bool have_song = path_kind(MODULE_FILE) != PathKind::missing;
+    o.song = find_song();
+    const bool wants_sound = !o.audio.empty() || !o.video.empty();
+    int64_t length = -1;
+    if (!o.song.empty()) {
+        length = song_length_ms(o.song.c_str(), &why);
+        if (length < 0 && wants_sound && !o.silent)
+            fatal("cannot load the song: " + why + "; add --silent for a capture without sound");
+        if (length < 0)
+            o.song.clear();
+    } else if (wants_sound && !o.silent) {
+        fatal(std::string("cannot find the song (") + MODULE_FILE + " in the working folder or beside the "
+              "program); add --silent for a capture without sound");
+    }
+    if (!o.audio.empty() && o.song.empty())
+        usage_error("--audio needs the song; --silent leaves it out");
     if (!o.to_given) {
-        const int64_t length = have_song ? song_length_ms(MODULE_FILE, &why) : -1;
         o.to = static_cast<int32_t>(length > 0 ? length : SHOW_END_MS);
         if (o.to <= o.from)
             usage_error("--from (" + std::to_string(o.from) + ") lies beyond the end (" + std::to_string(o.to) + ")");
     }
-    if (!o.audio.empty() && !have_song)
-        fatal(std::string("--audio: cannot read ") + MODULE_FILE + " in the working folder");
+    const bool have_song = !o.song.empty();
     if (!o.video.empty()) {
         if (!on_path("ffmpeg"))
             fatal("--video needs ffmpeg, which is not on PATH; install it (Debian: sudo apt-get install ffmpeg)");
@@ -29,6 +51,18 @@ int capture_sequence(Options o)
             usage_error("--video writes an MP4 file, which ffmpeg must be able to seek in: use --y4m for "
                         "streams and devices");
     }
+
+    // Every output is checked before a frame is drawn.
+    if (!o.y4m.empty() && path_kind(o.y4m) == PathKind::folder)
+        fatal("--y4m " + o.y4m + " is a folder; name a file to write the stream to");
+    if (!o.video.empty()) {
+        if (path_kind(o.video) == PathKind::folder)
+            fatal("--video " + o.video + " is a folder; name the MP4 file to write");
+        if (path_kind(folder_of(o.video)) != PathKind::folder)
+            fatal("cannot write " + o.video + ": there is no folder " + folder_of(o.video));
+    }
+    if (!o.output.empty() && path_kind(o.output) != PathKind::missing && path_kind(o.output) != PathKind::folder)
+        fatal("-o " + o.output + " is not a folder; the frames go into a folder of their own");
 
     const long long pixels = static_cast<long long>(FRAME_SIZE) * o.scale * o.scale;
     Plan plan;
@@ -44,10 +78,11 @@ int capture_sequence(Options o)
         plan.where = folder_of(o.video);
         check_plan(o, plan, ("an MP4 video in " + o.video).c_str());
     } else {
-        // PNG at the fastest level: about 3 kB a frame at scale 1, growing
-        // with the scale (measured over the whole show).
-        plan.bytes = plan.frames * std::max(3000LL * o.scale, 1100LL * o.scale * o.scale) +
-                     (o.audio.empty() ? 0 : wav_bytes(o));
+        // A PNG is never larger than its rows stored as they are (a filter
+        // byte each) with the stored blocks', zlib's and the chunks' own
+        // bytes: under 1/512 of that, and 512 bytes of headers.
+        const long long stored = (SCREEN_WIDTH * o.scale + 1LL) * SCREEN_HEIGHT * o.scale;
+        plan.bytes = plan.frames * (stored + stored / 512 + 512) + (o.audio.empty() ? 0 : wav_bytes(o));
         plan.where = o.output;
         check_plan(o, plan, ("PNG files in " + o.output + "/").c_str());
     }

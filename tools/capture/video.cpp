@@ -16,7 +16,7 @@ int capture_video(const Options &o, int64_t total, bool have_song)
     const std::string part = o.video + ".part-" + std::to_string(process_id()) + ".mp4";
     const std::string wav = folder_of(o.video) + "/.quillmoss-capture-" + std::to_string(process_id()) + ".wav";
     std::string why;
-    if (have_song && !render_song_wav(MODULE_FILE, o.from, o.to, wav, &why)) {
+    if (have_song && !render_song_wav(o.song.c_str(), o.from, o.to, wav, &why)) {
         if (interrupted())
             return interrupted_exit(0, total);
         fatal("cannot make the sound: " + why);
@@ -29,11 +29,13 @@ int capture_video(const Options &o, int64_t total, bool have_song)
     std::vector<std::string> args = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
                                      "-f", "yuv4mpegpipe", "-i", "pipe:0"};
     if (have_song)
-        args.insert(args.end(), {"-i", wav});
+        args.insert(args.end(), {"-i", "file:" + wav});
     args.insert(args.end(), {"-c:v", "libx264", "-preset", o.preset, "-crf", "18", "-pix_fmt", "yuv420p"});
     if (have_song)
         args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
-    args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4", part});
+    // "file:" makes ffmpeg take every path as a plain file name, whatever it
+    // looks like (x:y.mp4 a protocol, -x.mp4 an option).
+    args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4", "file:" + part});
     Child child;
     FILE *to_ffmpeg = start_with_input_pipe(args, &child, &why);
     if (!to_ffmpeg) {
