@@ -71,6 +71,34 @@ if [ "$OUTPUT" = pulse ]; then
     [ "$(echo "$took < $STOP_LIMIT" | bc)" = 1 ] || fail "stopped server: ',' took $took s"
     pass "pulse: with the server stopped, ',' ends the show in $took s, status 0"
 
+    # A server that does not answer from the start: the quit key works as
+    # soon as the window is open...
+    kill -STOP "$pulse"
+    SHIM= start_show "$work"
+    press m
+    wait_exit 4
+    [ "$status" = 0 ] && [ "$(echo "$took < 1" | bc)" = 1 ] || fail "server stopped before the start: 'm' gave status $status in $took s"
+    # ...and after 2 s the show goes on without sound, and ends on a key.
+    start_show "$work"
+    at=$(since_first_frame)
+    grep -q '^Warning: Could not initialize sound (the sound output did not answer within 2000 ms)$' "$work/err" ||
+        fail "server stopped before the start: $(cat "$work/err")"
+    at_show_time 1
+    press comma
+    wait_exit 4
+    kill -CONT "$pulse"
+    [ "$status" = 0 ] && [ "$(echo "$took < $STOP_LIMIT" | bc)" = 1 ] || fail "silent show: ',' gave status $status in $took s"
+    pass "pulse: with the server stopped before the start, 'm' works at once; after 2 s a silent show, ',' ends it"
+
+    # A server that stops answering mid-song: the song goes on silently and
+    # the show ends when the song would have.
+    start_show "$work"
+    at_show_time 4
+    kill -STOP "$pulse"
+    ends_between 14.8 17.5
+    kill -CONT "$pulse"
+    pass "pulse: with the server stopped at 4 s, the show ends $at s after its first frame, status 0"
+
     # A server that dies mid-song: the song goes on silently at its own pace.
     start_show "$work"
     at_show_time 4

@@ -19,6 +19,25 @@ timeout -k 1 5 "$SHOW" --version >"$work/out" 2>&1 || fail "--version: status no
 grep -qx 'quillmoss [0-9][0-9.]*' "$work/out" || fail "--version: $(cat "$work/out")"
 pass "--help and --version"
 
+# Output that cannot be written: status 1 and the reason, not a silent 0.
+for opt in --help --version; do
+    timeout -k 1 5 "$SHOW" $opt >/dev/full 2>"$work/err"
+    status=$?
+    [ "$status" = 1 ] && grep -q "cannot write the .*: No space left on device" "$work/err" ||
+        fail "$opt >/dev/full: status $status: $(cat "$work/err")"
+done
+pass "--help and --version into a full device: status 1 with the reason"
+
+# The bounds of --scale: the smallest and the largest open their windows
+# (one past each is refused in the table below).
+for k in 1 8; do
+    WINDOW_SIZE=$((160 * k))x$((128 * k)) start_show "$work" $quiet -- --scale $k
+    press m
+    wait_exit 3
+    [ "$status" = 0 ] || fail "--scale $k: status $status"
+done
+pass "--scale 1 and --scale 8 open 160x128 and 1280x1024 windows"
+
 # option(s) | what the one line says
 while IFS='|' read -r args says; do
     # shellcheck disable=SC2086
@@ -65,7 +84,9 @@ wait_exit 3
 [ "$status" = 0 ] || fail "--scale 3: status $status after 'm'"
 pass "--scale 3: a 480x384 window titled Quillmoss, four greys in 3x3 blocks, 'm' ends it"
 
-WINDOW_SIZE=640x480 start_show "$work" $quiet -- --fullscreen
+WINDOW_SIZE=640x480 start_show "$work" $quiet -- --scale 2 --fullscreen
+grep -qx "quillmoss: --fullscreen takes the largest scale that fits the screen; --scale 2 is not used" "$work/err" ||
+    fail "--scale 2 --fullscreen: $(cat "$work/err")"
 shot "$work/full.png" 640x480+0+0
 convert "$work/full.png" -crop 480x384+80+48 +repage "$work/picture.png"
 only_greys "$work/picture.png"
@@ -77,4 +98,4 @@ done
 press comma
 wait_exit 3
 [ "$status" = 0 ] || fail "--fullscreen: status $status after ','"
-pass "--fullscreen on 640x480: the picture at scale 3, centred, black around it; ',' ends it"
+pass "--fullscreen on 640x480 (--scale 2 given too, and said not to be used): the picture at scale 3, centred, black around it; ',' ends it"
