@@ -125,6 +125,59 @@ expect_error 1 --at 0 -o missing-dir/frame
 ls missing-dir 2>/dev/null | grep -q . && fail "a partial frame file was left"
 echo "ok: bad input gets a message and a non-zero status, and leaves no files"
 
+# Every number option at the smallest and the largest value it takes, and
+# one past each: status 0 for the first two, 2 for the others.
+# arguments | status
+n=0
+while IFS='|' read -r args want; do
+    n=$((n + 1))
+    # shellcheck disable=SC2086
+    eval "timeout -k 1 60 \"\$CAPTURE\" $args" >out 2>err
+    got=$?
+    [ "$got" = "$want" ] || fail "bounds: '$args' gave status $got, not $want: $(head -c 300 err)"
+    [ "$want" = 2 ] && ! grep -q 'must be within\|bad value' err && fail "bounds: '$args': $(cat err)"
+    rm -rf b$n b$n.*
+done <<CASES
+--fps 1 --to 1000 -o b1|0
+--fps 1000 --to 100 -o b2|0
+--fps 0 --to 100 -o b3|2
+--fps 1001 --to 100 -o b4|2
+--at 0 --scale 1 -o b5|0
+--at 0 --scale 16 -o b6|0
+--at 0 --scale 0 -o b7|2
+--at 0 --scale 17 -o b8|2
+--to 100 --threads 1 -o b9|0
+--to 100 --threads 64 -o b10|0
+--to 100 --threads 0 -o b11|2
+--to 100 --threads 65 -o b12|2
+--at -2147483648 -o b13|0
+--at 2147483647 -o b14|0
+--at -2147483649 -o b15|2
+--at 2147483648 -o b16|2
+--from -2147483648 --to -2147483000 --fps 1 -o b17|0
+--from 2147483000 --to 2147483647 --fps 1 -o b18|0
+--from -2147483649 --to 0 -o b19|2
+--from 0 --to 2147483648 -o b20|2
+CASES
+echo "ok: every number option at its bounds and one past each"
+
+# Stretches that begin or end at odd times (before 0, off the grid of 44.1
+# samples a millisecond, past the song) are cut, sample for sample, from one
+# render of the whole song.
+"$CAPTURE" --fps 1 --from -5000 --to 172000 -o whole --audio whole.wav >/dev/null 2>&1 || fail "whole render"
+floor441() { echo "($1 * 441 - (($1 < 0) * 9)) / 10" | bc; }  # floor(ms * 44.1)
+zero=$(floor441 -5000)
+for stretch in "-1500 500" "-7 3" "13 27" "1 2" "100000 100001" "160990 161300" "170000 171000" "-3000 -1000"; do
+    set -- $stretch
+    "$CAPTURE" --fps 1 --from "$1" --to "$2" -o part --audio part.wav >/dev/null 2>&1 || fail "--from $1 --to $2"
+    first=$(floor441 "$1") count=$(($(floor441 "$2") - $(floor441 "$1")))
+    [ "$(soxi -s part.wav)" = "$count" ] || fail "--from $1 --to $2: $(soxi -s part.wav) samples, not $count"
+    cmp -s <(tail -c +45 part.wav) <(tail -c +$((45 + (first - zero) * 4)) whole.wav | head -c $((count * 4))) ||
+        fail "--from $1 --to $2 differs from the whole render"
+    rm -rf part part.wav
+done
+echo "ok: 8 odd stretches of sound equal their cut from one whole render, sample for sample"
+
 # Without the song (none in the working folder, none beside a copy of the
 # program), a sequence ends with the credits; sound cannot be had.
 mv Quillmoss.app away.app

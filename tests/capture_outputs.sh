@@ -111,7 +111,76 @@ start=$(date +%s)
 [ $? = 1 ] && grep -q 'another capture is writing into shared' err || fail "second run: $(cat err)"
 [ $(( $(date +%s) - start )) -le 3 ] || fail "the second run did not fail at once"
 kill -KILL $bg; wait $bg 2>/dev/null; bg=
+rm -rf shared  # what a killed run could not clean up
 echo "ok: a second capture into the same folder fails at once"
+
+# Paths ffmpeg would read as something else reach it as plain file names;
+# outputs that cannot be written are refused before a frame is drawn.
+mkdir adir
+# path | option | status | the file that must then exist
+while IFS='|' read -r path option want made; do
+    timeout -k 1 60 "$CAPTURE" "${short[@]}" $option "$path" >out 2>err
+    got=$?
+    [ "$got" = "$want" ] || fail "$option $path: status $got, not $want: $(cat err)"
+    [ -z "$made" ] || [ -s "$made" ] || fail "$option $path: no $made"
+    [ -z "$(leftovers)" ] || fail "$option $path: left $(leftovers)"
+    [ "$want" = 1 ] && ! grep -q 'is a folder' err && fail "$option $path: $(cat err)"
+    rm -f "$made"
+done <<'PATHS'
+x:y.mp4|--video|0|x:y.mp4
+-x.mp4|--video|0|-x.mp4
+file:z.mp4|--video|0|file:z.mp4
+adir|--video|1|
+adir|--y4m|1|
+PATHS
+"$CAPTURE" "${short[@]}" -o - >out 2>err
+[ $? = 2 ] && [ ! -e ./- ] && grep -q -- '--y4m -' err || fail "-o -: $(cat err)"
+echo "ok: x:y.mp4, -x.mp4 and file:z.mp4 written as named; a folder for --video or --y4m and -o - refused at once"
+
+# A folder that holds another run's frames is not written into.
+"$CAPTURE" --fps 10 --from 30000 --to 30300 -o reused >/dev/null 2>&1 || fail "first run into reused"
+"$CAPTURE" --fps 10 --from 30000 --to 30200 -o reused >out 2>err
+[ $? = 1 ] && grep -q 'holds frames' err && [ "$(ls reused | wc -l)" = 3 ] || fail "reused folder: $(cat err); $(ls reused)"
+echo "ok: a folder holding frames already is refused, its frames untouched"
+
+# Skipping to a far --from passes over the silence after the song at once
+# (it took minutes), and the sound there is silence.
+timeout -k 1 60 "$CAPTURE" --fps 1 --from 2000000000 --to 2000001000 -o far --audio far.wav >out 2>err ||
+    fail "a far --from: status $? $(cat err)"
+[ "$(sox far.wav -n stats 2>&1 | awk '/^Pk lev dB/ {print $4}')" = -inf ] || fail "a far --from is not silent"
+echo "ok: a far --from is skipped to at once"
+
+# A write that fails midway (here at a file size limit) leaves an existing
+# file written over exactly as it was, and nothing of the run's own; a
+# successful one replaces it whole.
+head -c 1000 /dev/urandom >old.wav && cp old.wav kept-old.wav
+( trap '' XFSZ; ulimit -f 100; exec "$CAPTURE" --fps 10 --from 30000 --to 31000 -o d --audio old.wav ) >out 2>err
+[ $? = 1 ] && cmp -s old.wav kept-old.wav && [ ! -e d ] && [ -z "$(leftovers)" ] ||
+    fail "a WAV over an old file failing midway: $(cat err)"
+"$CAPTURE" --fps 10 --from 30000 --to 30500 -o d --audio old.wav >out 2>err &&
+    [ "$(head -c 4 old.wav)" = RIFF ] && [ "$(soxi -s old.wav)" = 22050 ] || fail "a WAV over an old file: $(cat err)"
+rm -rf d
+echo "ok: a write failing midway leaves the old file as it was; a successful one replaces it whole"
+
+# A disk that fills up during a run of PNG frames (a small tmpfs, in a mount
+# namespace of this test's own, filled once the first frame is there): the
+# run fails and removes every frame it wrote.
+if [ "$(id -u)" = 0 ] && command -v unshare >/dev/null; then
+    mkdir small
+    CAPTURE="$CAPTURE" unshare -m sh -c '
+        mount -t tmpfs -o size=8m tmpfs small || exit 3
+        "$CAPTURE" --fps 100 --from 0 --to 3000 --threads 1 -o small/frames >out2 2>err2 & bg=$!
+        for _ in $(seq 3000); do [ -e small/frames/frame-00000.png ] && break; sleep 0.01; done
+        head -c 8m /dev/zero >small/filler 2>/dev/null
+        wait $bg; echo $? >status2
+        ls -A small small/frames >list2 2>&1
+        umount small'
+    [ "$(cat status2)" = 1 ] && grep -q 'frames written were removed' err2 || fail "frames on a filling disk: $(cat status2) $(cat err2)"
+    ! grep -q 'frame-' list2 || fail "a failed run left frames: $(cat list2)"
+    echo "ok: a disk filling up mid-run: status 1 and every frame written removed ($(grep -o 'the [0-9]* frames' err2))"
+else
+    echo "skip: a filling disk (needs root for a mount namespace)"
+fi
 
 # A FIFO at the module path: no wait on it, the reason, status 1.
 mv Quillmoss.app/Contents/Resources/fif.mod song.mod

@@ -22,3 +22,11 @@ wait_exit 3
 grep -q "Could not load module" "$work/elsewhere/err" && fail "the installed show did not find its music"
 grep -q "Warning" "$work/elsewhere/err" && fail "warnings: $(cat "$work/elsewhere/err")"
 echo "ok: the installed show plays its music from another folder and 'm' ends it"
+
+# The installed capture tool, started from another folder, finds the
+# installed song: its sound is the song's.
+(cd "$work/elsewhere" && "$work/prefix/bin/quillmoss-capture" --fps 1 --from 30000 --to 32000 -o f --audio s.wav) \
+    >/dev/null 2>"$work/err" || fail "the installed capture tool: $(cat "$work/err")"
+rms=$(sox "$work/elsewhere/s.wav" -n stats 2>&1 | awk '/^RMS lev dB/ {print $4}')
+[ "$(echo "$rms > -40" | bc)" = 1 ] || fail "the installed capture tool's sound is silent ($rms dBFS)"
+echo "ok: the installed capture tool finds the song from another folder (RMS $rms dBFS)"
