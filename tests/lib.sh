@@ -28,19 +28,26 @@ start_show() {
     ( cd "$dir" && exec env "${envs[@]}" ${RUNNER:-} "$SHOW" "${options[@]}" >"$dir/out" 2>"$dir/err" ) &
     pid=$!
     started=$(date +%s.%N)
-    for _ in $(seq 100); do
-        if xwininfo -root -tree 2>/dev/null | grep -q " ${WINDOW_SIZE:-160x128}+"; then
-            # Under with-sdl12-compat.sh: the show must really run on it.
-            if [ -n "${SDL_EXPECT:-}" ] && ! grep -q "$SDL_EXPECT" "/proc/$pid/maps" 2>/dev/null; then
-                fail "the show does not run on $SDL_EXPECT"
-            fi
-            [ -z "${SHIM:-}" ] || wait_for_first_frame "${FIRST_FRAME_WAIT:-5}"
-            return 0
-        fi
-        kill -0 "$pid" 2>/dev/null || fail "the show exited before its window appeared: $(cat "$dir/out" "$dir/err")"
+    if ! wait_for_window " ${WINDOW_SIZE:-160x128}+" 5; then
+        still_running || fail "the show exited before its window appeared: $(cat "$dir/out" "$dir/err")"
+        fail "no ${WINDOW_SIZE:-160x128} window appeared"
+    fi
+    # Under with-sdl12-compat.sh: the show must really run on it.
+    if [ -n "${SDL_EXPECT:-}" ] && ! grep -q "$SDL_EXPECT" "/proc/$pid/maps" 2>/dev/null; then
+        fail "the show does not run on $SDL_EXPECT"
+    fi
+    [ -z "${SHIM:-}" ] || wait_for_first_frame "${FIRST_FRAME_WAIT:-5}"
+}
+
+# wait_for_window PATTERN SECONDS: waits, while $pid runs, for a window
+# whose line in `xwininfo -root -tree` holds PATTERN (grep's basic syntax).
+wait_for_window() {
+    for _ in $(seq $(($2 * 20))); do
+        xwininfo -root -tree 2>/dev/null | grep -q -- "$1" && return 0
+        kill -0 "$pid" 2>/dev/null || return 1
         sleep 0.05
     done
-    fail "no ${WINDOW_SIZE:-160x128} window appeared"
+    return 1
 }
 
 # wait_exit SECONDS: waits for the show to end; sets status and took.

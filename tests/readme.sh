@@ -45,7 +45,7 @@ run_show() {
     rm -f "$first_frame"
     LD_PRELOAD="$SHIM" FLIPCOUNT_FIRST="$first_frame" bash -c "$1" >"$work/out" 2>"$work/err" &
     pid=$!
-    wait_for_window "$size" 600 || fail "'$1': no $size window: $(tail -n 5 "$work/out" "$work/err")"
+    wait_for_window " $size+" 600 || fail "'$1': no $size window: $(tail -n 5 "$work/out" "$work/err")"
     dir=$work wait_for_first_frame 10
     press m
     wait_exit 10
@@ -54,15 +54,6 @@ run_show() {
     pass "$1: a $size window with the music, 'm' ends it"
 }
 
-# wait_for_window SIZE SECONDS (the first run of a target may build first).
-wait_for_window() {
-    for _ in $(seq $(($2 * 20))); do
-        xwininfo -root -tree 2>/dev/null | grep -q " $1+" && return 0
-        kill -0 "$pid" 2>/dev/null || return 1
-        sleep 0.05
-    done
-    return 1
-}
 
 lines=$(awk '/^```sh$/ {on = 1; print "#block"; next} /^```/ {on = 0} on' "$CLONE/README.md")
 [ -n "$lines" ] || fail "no sh blocks in the README"

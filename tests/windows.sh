@@ -95,14 +95,9 @@ start_exe() {
     outer="$((${size%x*} + 6))x$((${size#*x} + 25))"
     ( exec wine ./quillmoss.exe "$@" >"$work/out" 2>"$work/err" ) &
     pid=$!
-    for _ in $(seq 400); do
-        if xwininfo -root -tree 2>/dev/null | grep '"Quillmoss"' | grep -q " $outer+0+0"; then
-            geometry="$size+3+22"
-            return 0
-        fi
-        kill -0 "$pid" 2>/dev/null || fail "the show exited before its window appeared: $(cat "$work/out" "$work/err")"
-        sleep 0.05
-    done
+    geometry="$size+3+22"
+    wait_for_window "\"Quillmoss\": .* $outer+0+0" 20 && return 0
+    still_running || fail "the show exited before its window appeared: $(cat "$work/out" "$work/err")"
     fail "no window titled Quillmoss with a $size picture: $(xwininfo -root -tree | grep Quillmoss)"
 }
 
