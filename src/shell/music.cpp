@@ -38,8 +38,14 @@ struct Shared {
     Clock::time_point started;
 };
 
-Shared shared;
-std::thread music_thread;
+// The music thread runs detached: the process may end from anywhere (Xlib
+// ends it when the display goes away) while the thread waits or is inside
+// the output, and a joinable std::thread left at exit would abort it. The
+// shutdown waits for `finished` instead of joining, and what the thread
+// waits on is never destroyed (a condition variable destroyed under a waiter
+// at exit would hang it).
+Shared &shared = *new Shared;
+bool music_thread_started;
 Clock::time_point setup_began;
 std::atomic<int> active{1};
 // The song's length (ms, -1 unknown), and where the feeder last got to:
@@ -190,7 +196,8 @@ void music_setup(MusicState *music, const SoundOutput &output)
 {
     setup_began = Clock::now();
     *music = MusicState{};
-    music_thread = std::thread(run, output);
+    std::thread(run, output).detach();
+    music_thread_started = true;
 }
 
 bool music_ready(MusicState *music)
@@ -243,7 +250,7 @@ int music_playing(const MusicState *music)
 
 void music_shutdown(MusicState *)
 {
-    if (!music_thread.joinable())
+    if (!music_thread_started)
         return;
     std::unique_lock<std::mutex> hold(shared.lock);
     shared.stop = true;
@@ -252,10 +259,5 @@ void music_shutdown(MusicState *)
                                  [] { return shared.finished; })) {
         // Stuck inside the output, holding libmikmod's lock.
         std::fprintf(stderr, "Warning: The sound output does not answer; leaving it as it is\n");
-        hold.unlock();
-        music_thread.detach();
-        return;
     }
-    hold.unlock();
-    music_thread.join();
 }
