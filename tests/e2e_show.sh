@@ -14,13 +14,11 @@ for key in m comma; do
 
     if [ "$key" = m ]; then
         geometry=$(xwininfo -root -tree | grep ' 160x128+' | head -n1 | grep -o '160x128+[0-9]*+[0-9]*')
-        import -window root -crop "$geometry" "$work/shot.png" || fail "screenshot"
-        colours=$(convert "$work/shot.png" -format %c histogram:info:- | grep -o '#[0-9A-F]\{6\}' | sort -u)
-        for c in $colours; do
-            case $c in '#FFFFFF'|'#C0C0C0'|'#808080'|'#000000') ;; *) fail "colour $c on screen" ;; esac
-        done
-        [ -n "$colours" ] || fail "no colours read from the screenshot"
-        pass "screen shows only the four greys ($(echo $colours | wc -w) of them)"
+        shot "$work/shot.png" "$geometry"
+        only_greys "$work/shot.png"
+        greys=$(colours "$work/shot.png" | wc -l)
+        [ "$greys" -gt 0 ] || fail "no colours read from the screenshot"
+        pass "screen shows only the four greys ($greys of them)"
 
         # Both signals are delivered before the key reaches the window: had
         # either ended the show, its status would say so.

@@ -92,8 +92,8 @@ convert "$work/full.png" -crop 480x384+80+48 +repage "$work/picture.png"
 only_greys "$work/picture.png"
 in_blocks "$work/picture.png" 3
 for border in 640x48+0+0 640x48+0+432 80x480+0+0 80x480+560+0; do
-    colours=$(convert "$work/full.png" -crop "$border" +repage -format %c histogram:info:- | grep -o '#[0-9A-F]\{6\}' | sort -u)
-    [ "$colours" = '#000000' ] || fail "--fullscreen: border $border is not black: $colours"
+    convert "$work/full.png" -crop "$border" +repage "$work/border.png"
+    [ "$(colours "$work/border.png")" = '#000000' ] || fail "--fullscreen: border $border is not black: $(colours "$work/border.png")"
 done
 press comma
 wait_exit 3

@@ -153,7 +153,7 @@ shot() { import -window root -crop "$2" +repage "$1" || fail "screenshot"; }
 # only_greys FILE: every pixel is one of the palette's four greys.
 only_greys() {
     local c
-    for c in $(convert "$1" -format %c histogram:info:- | grep -o '#[0-9A-F]\{6\}' | sort -u); do
+    for c in $(colours "$1"); do
         case $c in '#FFFFFF'|'#C0C0C0'|'#808080'|'#000000') ;; *) fail "$1: colour $c" ;; esac
     done
 }

@@ -46,12 +46,11 @@ MODULE *load(const char *path, std::string *error)
     return m;
 }
 
-// Starts the song from its beginning; the random waveforms of vibrato and
-// tremolo come from rand(), seeded so that every render is the same.
-void start(MODULE *m)
+// The random waveforms of vibrato and tremolo come from rand(), seeded
+// before every play so that every render is the same.
+void seed_waveforms()
 {
     std::srand(1);
-    Player_Start(m);
 }
 
 void put32(std::vector<uint8_t> &b, uint32_t v)
@@ -92,20 +91,10 @@ int64_t song_length_ms(const char *module_path, std::string *error)
     MODULE *m = load(module_path, error);
     if (!m)
         return -1;
-    start(m);
-    // Mix 44 sample frames (just under a millisecond) at a time until the
-    // player reports the end, counting frames: a count of milliseconds would
-    // take 44 frames for 44.1 and overshoot by 0.2 %.
-    constexpr int64_t CHUNK = AUDIO_RATE / 1000;
-    std::vector<SBYTE> buf(CHUNK * FRAME_BYTES);
-    int64_t frames = 0;
-    while (Player_Active() && frames < int64_t{3600} * AUDIO_RATE) {
-        VC_WriteBytes(buf.data(), static_cast<ULONG>(buf.size()));
-        frames += CHUNK;
-    }
-    Player_Stop();
+    seed_waveforms();
+    const int64_t length = play_to_end_ms(m);
     Player_Free(m);
-    return (frames * 1000 + AUDIO_RATE - 1) / AUDIO_RATE;
+    return length;
 }
 
 bool render_song_wav(const char *module_path, int64_t from_ms, int64_t to_ms, const std::string &wav_path,
@@ -120,7 +109,8 @@ bool render_song_wav(const char *module_path, int64_t from_ms, int64_t to_ms, co
     MODULE *m = load(module_path, error);
     if (!m)
         return false;
-    start(m);
+    seed_waveforms();
+    Player_Start(m);
 
     // Song position 0 is sample 0. Skip what lies before the stretch; write
     // silence for what lies before the song (negative times) and after it.

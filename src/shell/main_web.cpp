@@ -86,6 +86,7 @@ EMSCRIPTEN_KEEPALIVE int web_draw_at(const char *text)
         break;
     }
     run_scene_inits();
+    init_display();
     timeline_draw(static_cast<int32_t>(ms));
     return 0;
 }

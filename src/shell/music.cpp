@@ -7,7 +7,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -66,30 +65,18 @@ int64_t song_ms(MODULE *module)
     return units * 1000 / 1024;
 }
 
-// The song's length as the player plays it: a copy of it loaded from the
-// same file, mixed through libmikmod's software mixer without the output
-// (which mixes only in MikMod_Update); -1 when that cannot be done.
+// The song's length as the player plays it, from a copy of it loaded from
+// the same file (played to its end, the loaded song could not start again);
+// -1 when that cannot be done.
 int64_t measure_length(const char *path)
 {
     const char *why = "";
-    if (!(md_mode & DMODE_SOFT_MUSIC) || md_mixfreq == 0)
-        return -1;
     MODULE *module = load_module_file(path, &why);
     if (!module)
         return -1;
-    const int frame_bytes = (md_mode & DMODE_FLOAT ? 4 : md_mode & DMODE_16BITS ? 2 : 1) *
-                            (md_mode & DMODE_STEREO ? 2 : 1);
-    constexpr int64_t CHUNK = 256;  // frames
-    std::vector<SBYTE> buffer(CHUNK * frame_bytes);
-    Player_Start(module);
-    int64_t frames = 0;
-    while (Player_Active() && frames < int64_t{3600} * md_mixfreq) {
-        VC_WriteBytes(buffer.data(), static_cast<ULONG>(buffer.size()));
-        frames += CHUNK;
-    }
-    Player_Stop();
+    const int64_t length = play_to_end_ms(module);
     Player_Free(module);
-    return frames * 1000 / md_mixfreq;
+    return length;
 }
 
 void set_up(const SoundOutput &output)
@@ -222,12 +209,11 @@ bool music_ready(MusicState *music)
     return true;
 }
 
-void music_start(MusicState *music)
+void music_start(MusicState *)
 {
     std::lock_guard<std::mutex> hold(shared.lock);
     shared.start = true;
     shared.started = Clock::now();
-    (void)music;
     shared.changed.notify_all();
 }
 

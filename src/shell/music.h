@@ -13,6 +13,8 @@
 #pragma once
 #include <mikmod.h>
 
+#include <cstdint>
+
 #include "shell/sound_output.h"
 
 // Relative to the working directory.
@@ -29,6 +31,12 @@ struct MusicState {
 // with *why set to the reason (libmikmod's own text when it refused the
 // file). libmikmod must have been initialised.
 MODULE *load_module_file(const char *path, const char **why);
+
+// Plays the loaded song from its start to its end through libmikmod's
+// software mixer, without the output (which mixes only in MikMod_Update),
+// and stops it: how long it played, in ms rounded up, or -1 when the mixer
+// is not libmikmod's own. libmikmod must have been initialised.
+int64_t play_to_end_ms(MODULE *module);
 
 // Begins setting the music up: registers drivers and loaders, sets the mixer
 // up, initialises libmikmod and loads the module (on the music thread on the

@@ -125,13 +125,19 @@ class Page(unittest.TestCase):
     def state(self):
         return self.js("return document.body.dataset.state || null")
 
-    def wait_state(self, want, seconds):
+    def wait_until(self, script, seconds):
+        """Polls the page until script returns something true; returns that (or the last falsy value)."""
         deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if self.state() == want:
-                return time.monotonic()
+        while True:
+            value = self.js(script)
+            if value or time.monotonic() >= deadline:
+                return value
             time.sleep(0.02)
-        self.fail(f"state {self.state()!r}, not {want!r}, after {seconds} s; note: {self.note()!r}")
+
+    def wait_state(self, want, seconds):
+        if not self.wait_until(f"return document.body.dataset.state === {want!r}", seconds):
+            self.fail(f"state {self.state()!r}, not {want!r}, after {seconds} s; note: {self.note()!r}")
+        return time.monotonic()
 
     def note(self):
         return self.js("const n = document.getElementById('note'); return n.hidden ? '' : n.textContent")
@@ -146,13 +152,9 @@ class Page(unittest.TestCase):
         return self.js("return window.quillmoss.frameMs")
 
     def wait_show_time(self, ms, seconds):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            t = self.show_time()
-            if t is not None and t >= ms:
-                return t
-            time.sleep(0.02)
-        self.fail(f"the show did not reach {ms} ms within {seconds} s (at {self.show_time()})")
+        if not self.wait_until(f"return window.quillmoss.frameMs >= {ms}", seconds):
+            self.fail(f"the show did not reach {ms} ms within {seconds} s (at {self.show_time()})")
+        return self.show_time()
 
     # ------------------------------------------------------------ frames
 
@@ -258,9 +260,7 @@ class Page(unittest.TestCase):
         self.driver.maximize_window()
         self.assertEqual(self.js("return document.visibilityState"), "visible")
         frames = self.js("return window.quillmoss.frames")
-        deadline = time.monotonic() + 5
-        while self.js("return window.quillmoss.frames") < frames + 2 and time.monotonic() < deadline:
-            time.sleep(0.02)
+        self.wait_until(f"return window.quillmoss.frames >= {frames + 2}", 5)
         ms, clock = self.js("return [window.quillmoss.frameMs, performance.now() - window.quillmoss.clockZero]")
         self.assertLess(abs(clock - ms), 100, f"back from hiding, the frame is at {ms} ms with the clock at {clock:.0f}")
         sync = self.js("return window.quillmoss.syncMs()")
@@ -339,10 +339,8 @@ class Page(unittest.TestCase):
         self.wait_state("ended", 10)
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                     {"width": 500, "height": 400, "deviceScaleFactor": 1, "mobile": False})
-        deadline = time.monotonic() + 5
-        while self.js("return document.getElementById('screen').dataset.scale") != "3" and time.monotonic() < deadline:
-            time.sleep(0.05)
-        self.assertEqual(self.js("return document.getElementById('screen').dataset.scale"), "3")
+        self.assertEqual(self.wait_until("const s = document.getElementById('screen').dataset.scale;"
+                                         "return s === '3' && s", 5), "3")
         self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
     def test_fullscreen_on_f(self):
@@ -351,15 +349,9 @@ class Page(unittest.TestCase):
         self.press("x")
         self.wait_state("playing", 2)
         self.press("f")
-        deadline = time.monotonic() + 3
-        while not self.js("return !!document.fullscreenElement") and time.monotonic() < deadline:
-            time.sleep(0.05)
-        self.assertTrue(self.js("return !!document.fullscreenElement"), "'f' did not go fullscreen")
+        self.assertTrue(self.wait_until("return !!document.fullscreenElement", 3), "'f' did not go fullscreen")
         self.press("f")
-        deadline = time.monotonic() + 3
-        while self.js("return !!document.fullscreenElement") and time.monotonic() < deadline:
-            time.sleep(0.05)
-        self.assertFalse(self.js("return !!document.fullscreenElement"), "'f' did not leave fullscreen")
+        self.assertTrue(self.wait_until("return !document.fullscreenElement", 3), "'f' did not leave fullscreen")
         self.press("m")
         self.wait_state("ended", 3)
 
@@ -368,12 +360,8 @@ class Page(unittest.TestCase):
                                             {"source": "delete window.WebAssembly;"})
         try:
             self.open(f"file://{PAGE}")
-            deadline = time.monotonic() + 5
-            text = ""
-            while "WebAssembly" not in text and time.monotonic() < deadline:
-                text = self.js("return document.body.innerText")
-                time.sleep(0.05)
-            self.assertIn("cannot run WebAssembly", text)
+            self.assertTrue(self.wait_until("return document.body.innerText.includes('cannot run WebAssembly')", 5),
+                            self.js("return document.body.innerText"))
         finally:
             self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": added["identifier"]})
 
