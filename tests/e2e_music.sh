@@ -20,9 +20,9 @@ SONG=15.34  # two patterns of 64 rows at speed 6, 125 BPM, the last row a tick s
 # How long the end may take after a quit key with the server stopped: 2 s,
 # more under ThreadSanitizer, whose own work at exit takes a second.
 STOP_LIMIT=${STOP_LIMIT:-2}
-# How long a quit key may take while the server has not answered from the
-# start: 1 s, more under ThreadSanitizer.
-START_QUIT_LIMIT=${START_QUIT_LIMIT:-1}
+# How long a quit key may take to end the show: 1 s, more under
+# ThreadSanitizer, whose exit alone takes about a second.
+QUIT_LIMIT=${QUIT_LIMIT:-1}
 
 case $OUTPUT in
     pulse) start_pulse "$work"; audio=() ;;
@@ -58,7 +58,7 @@ at_show_time 2
 press m
 wait_exit 3
 [ "$status" = 0 ] || fail "$OUTPUT: status $status"
-[ "$(echo "$took < 1" | bc)" = 1 ] || fail "$OUTPUT: 'm' took $took s during the song"
+[ "$(echo "$took < $QUIT_LIMIT" | bc)" = 1 ] || fail "$OUTPUT: 'm' took $took s during the song"
 pass "$OUTPUT: 'm' during the song ends it in $took s"
 
 if [ "$OUTPUT" = pulse ]; then
@@ -80,7 +80,7 @@ if [ "$OUTPUT" = pulse ]; then
     SHIM= start_show "$work"
     press m
     wait_exit 4
-    [ "$status" = 0 ] && [ "$(echo "$took < $START_QUIT_LIMIT" | bc)" = 1 ] ||
+    [ "$status" = 0 ] && [ "$(echo "$took < $QUIT_LIMIT" | bc)" = 1 ] ||
         fail "server stopped before the start: 'm' gave status $status in $took s"
     # ...and after 2 s the show goes on without sound, and ends on a key.
     start_show "$work"
