@@ -1,21 +1,25 @@
-// mikmod_probe MODULE OUT.wav: loads MODULE with libmikmod, prints what the
-// library makes of it, and renders the whole song with libmikmod's own disk
-// writer (44100 Hz, 16-bit stereo) until the player says the song is over.
+// mikmod_probe MODULE OUT.wav [RATE]: loads MODULE with libmikmod, prints what
+// the library makes of it, and renders the whole song with libmikmod's own
+// disk writer (16-bit stereo, at RATE Hz, 44100 by default; 22100 is the
+// show's own mixing) until the player says the song is over. The mixer is
+// otherwise as the show leaves it: libmikmod's defaults, no interpolation.
 #include <mikmod.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: mikmod_probe MODULE OUT.wav\n");
+    const int rate = argc == 4 ? std::atoi(argv[3]) : 44100;
+    if ((argc != 3 && argc != 4) || rate < 4000 || rate > 192000) {
+        std::fprintf(stderr, "usage: mikmod_probe MODULE OUT.wav [RATE]\n");
         return 2;
     }
     MikMod_RegisterDriver(&drv_wav);
     MikMod_RegisterAllLoaders();
     md_mode |= DMODE_SOFT_MUSIC | DMODE_16BITS | DMODE_STEREO;
-    md_mixfreq = 44100;
+    md_mixfreq = static_cast<UWORD>(rate);
     md_device = static_cast<UWORD>(MikMod_DriverFromAlias("wav"));
     const std::string params = std::string("file=") + argv[2];
     if (MikMod_Init(params.c_str())) {

@@ -109,10 +109,14 @@ int asked_volume(const Track &t, const ModCell &c)
 }
 
 // Follows the volume slides on row i (the ones the score wrote itself, such
-// as the credits' fade).
+// as the last chord's ring).
 void follow_slide(Track &t, size_t i)
 {
     const ModCell &c = *t.rows[i].cell;
+    if (c.effect == 0xE && (c.param >> 4) == 0xB) {  // a fine slide down, once a row
+        t.voice.volume = std::max(0, t.voice.volume - (c.param & 15));
+        return;
+    }
     if (c.effect != SLIDE && c.effect != GLIDE_AND_SLIDE)
         return;
     const int ticks = t.rows[i].speed - 1;
@@ -268,7 +272,7 @@ void play(Track &t, size_t i)
     v.sample = sample;
     v.start = i;
     v.looped = s.loop_length > 0;
-    v.ends_ms = at + 1000.0 * s.data.size() / (SAMPLE_RATE * ONE_SHOT_PERIOD / c.period);
+    v.ends_ms = at + 1000.0 * s.data.size() / play_rate(s, c.period);
     follow_slide(t, i);
 }
 

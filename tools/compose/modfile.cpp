@@ -41,7 +41,7 @@ std::vector<uint8_t> write_mod(const Module &m)
         const ModSample &s = i < static_cast<int>(m.samples.size()) ? m.samples[i] : none;
         put_text(out, s.name, 22);
         put16(out, static_cast<int>(s.data.size() / 2));
-        out.push_back(0);  // finetune
+        out.push_back(static_cast<uint8_t>(s.finetune & 15));
         out.push_back(static_cast<uint8_t>(s.volume));
         put16(out, s.loop_start / 2);
         put16(out, s.loop_length ? s.loop_length / 2 : 1);
@@ -80,6 +80,7 @@ bool read_mod(const std::vector<uint8_t> &b, Module *m)
         ModSample &s = m->samples[i];
         s.name = get_text(b, at, 22);
         lengths[i] = get16(b, at + 22) * 2;
+        s.finetune = (b[at + 24] & 15) - (b[at + 24] & 8) * 2;
         s.volume = b[at + 25];
         s.loop_start = get16(b, at + 26) * 2;
         const int loop = get16(b, at + 28) * 2;
@@ -141,6 +142,39 @@ ModTiming mod_timing(const Module &m)
     t.end_ms = now;
     t.end_tick = tick;
     return t;
+}
+
+int note_index(const std::string &name)
+{
+    static const char *names[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    if (name.size() < 2)
+        return -1;
+    std::string letters = name.substr(0, name.size() - 1);
+    if (!letters.empty() && letters.back() == '-')
+        letters.pop_back();
+    const int octave = name.back() - '1';
+    for (int n = 0; n < 12; n++)
+        if (letters == names[n] && octave >= 0 && octave <= 2)
+            return octave * 12 + n;
+    return -1;
+}
+
+int note_period(int index)
+{
+    static const int PERIODS[36] = {
+        856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+        428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+        214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113,
+    };
+    return PERIODS[index];
+}
+
+double play_rate(const ModSample &s, int period)
+{
+    // The rates of a period-428 note for finetunes 0..7, then -8..-1.
+    static const int C2_RATES[16] = {8363, 8413, 8463, 8529, 8581, 8651, 8723, 8757,
+                                     7895, 7941, 7985, 8046, 8107, 8169, 8232, 8280};
+    return C2_RATES[s.finetune & 15] * 428.0 / period;
 }
 
 int note_delay(const ModCell &c)

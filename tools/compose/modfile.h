@@ -25,6 +25,7 @@ struct ModSample {
     int volume = 0;            // 0..64
     int loop_start = 0;        // in bytes
     int loop_length = 0;       // in bytes; 0: plays once
+    int finetune = 0;          // -8..7, eighths of a semitone
 };
 
 struct Module {
@@ -53,6 +54,17 @@ struct ModTiming {
     long end_tick = 0;
 };
 ModTiming mod_timing(const Module &m);
+
+// ProTracker's notes, C-1 .. B-3 ("C-1", "C#2"): their index 0..35, -1 for
+// any other name, and each index's period (C-2, index 12, is 428).
+int note_index(const std::string &name);
+int note_period(int index);
+
+// The rate, in samples a second, at which a player steps through sample
+// `s` for a note of `period`: ProTracker's period 428 plays a sample of
+// finetune 0 at 8363 Hz, and each finetune step moves that by an eighth
+// of a semitone (the players' table of rates).
+double play_rate(const ModSample &s, int period);
 
 // How many ticks a note waits before it starts (effect EDx), 0 for most.
 int note_delay(const ModCell &c);

@@ -20,46 +20,34 @@ namespace {
 
 enum Channel { DRUMS, BASS_CH, CHORDS, LEAD_CH };
 
-// ProTracker periods, C-1 .. B-3; C-2 (428) plays a sample at 8363 Hz.
-const int PERIODS[36] = {
-    856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
-    428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
-    214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113,
-};
-
 [[noreturn]] void fault(const std::string &why)
 {
     std::fprintf(stderr, "compose: %s\n", why.c_str());
     std::exit(1);
 }
 
-// "C-1" .. "B-3", "C#2": note index 0..35.
-int note_index(const std::string &name)
+// A note's index (0..35, C-1 .. B-3), or the composition stops.
+int note_at(const std::string &name)
 {
-    static const char *names[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    std::string letters = name.substr(0, name.size() - 1);
-    if (!letters.empty() && letters.back() == '-')
-        letters.pop_back();
-    const int octave = name.back() - '1';
-    for (int n = 0; n < 12; n++)
-        if (letters == names[n] && octave >= 0 && octave <= 2)
-            return octave * 12 + n;
-    fault("bad note '" + name + "'");
+    const int index = note_index(name);
+    if (index < 0)
+        fault("bad note '" + name + "'");
+    return index;
 }
 
 void note(ModPattern &p, int row, int ch, int idx, int sample, int effect = 0, int param = 0)
 {
     ModCell &c = p.cells[row][ch];
     c.sample = sample;
-    c.period = PERIODS[idx];
+    c.period = note_period(idx);
     c.effect = effect;
     c.param = param;
 }
 
-void one_shot(ModPattern &p, int row, int ch, int sample, int effect = 0, int param = 0)
+// A sample made at the mixer's rate, played at that rate.
+void as_made(ModPattern &p, int row, int ch, int sample, int effect = 0, int param = 0)
 {
-    ModCell &c = p.cells[row][ch];
-    c = ModCell{sample, ONE_SHOT_PERIOD, effect, param};
+    p.cells[row][ch] = ModCell{sample, MIXER_PERIOD, effect, param};
 }
 
 void effect(ModPattern &p, int row, int ch, int fx, int param)
@@ -88,11 +76,11 @@ void drums(ModPattern &p, const char *line, int from = 0, int to = MOD_ROWS)
     for (int r = from; r < to; r++) {
         p.cells[r][DRUMS] = ModCell{};
         switch (line[(r - from) % n]) {
-        case 'K': one_shot(p, r, DRUMS, KICK); break;
-        case 'S': one_shot(p, r, DRUMS, SNARE); break;
-        case 'g': one_shot(p, r, DRUMS, SNARE, 0xC, 18); break;
-        case 'h': one_shot(p, r, DRUMS, HAT); break;
-        case 'o': one_shot(p, r, DRUMS, OPEN_HAT); break;
+        case 'K': as_made(p, r, DRUMS, KICK); break;
+        case 'S': as_made(p, r, DRUMS, SNARE); break;
+        case 'g': as_made(p, r, DRUMS, SNARE, 0xC, 18); break;
+        case 'h': as_made(p, r, DRUMS, HAT); break;
+        case 'o': as_made(p, r, DRUMS, OPEN_HAT); break;
         default: break;
         }
     }
@@ -106,19 +94,18 @@ void fill(ModPattern &p)
         const int r = 56 + k;
         p.cells[r][DRUMS] = ModCell{};
         if (volumes[k])
-            one_shot(p, r, DRUMS, k == 0 ? KICK : SNARE, 0xC, volumes[k]);
+            as_made(p, r, DRUMS, k == 0 ? KICK : SNARE, 0xC, volumes[k]);
     }
 }
 
 struct Chord {
     const char *root;  // bass note, octave 1
-    int arpeggio;      // the minor or the major chord's sample
-    const char *arp_base;
+    int sample;        // its arpeggio
 };
 
-const Chord Am = {"A-1", MINOR_CHORD, "A-2"}, F = {"F-1", MAJOR_CHORD, "F-2"}, C = {"C-2", MAJOR_CHORD, "C-3"},
-            G = {"G-1", MAJOR_CHORD, "G-2"}, Dm = {"D-2", MINOR_CHORD, "D-2"}, Em = {"E-1", MINOR_CHORD, "E-2"},
-            E = {"E-1", MAJOR_CHORD, "E-2"};
+const Chord Am = {"A-2", FIRST_CHORD}, F = {"F-2", FIRST_CHORD + 1}, C = {"C-2", FIRST_CHORD + 2},
+            G = {"G-2", FIRST_CHORD + 3}, Dm = {"D-2", FIRST_CHORD + 4}, Em = {"E-2", FIRST_CHORD + 5},
+            E = {"E-2", FIRST_CHORD + 6};
 
 // Bass lines over four chords of 16 rows: one character a row, relative to
 // the chord's root: R root, O octave up, F fifth, . hold, - released (faded
@@ -127,7 +114,7 @@ void bass(ModPattern &p, const Chord *chords, const char *line)
 {
     for (int r = 0; r < MOD_ROWS; r++) {
         const Chord &ch = chords[r / 16];
-        const int root = note_index(ch.root);
+        const int root = note_at(ch.root);
         switch (line[r % 16]) {
         case 'R': note(p, r, BASS_CH, root, BASS); break;
         case 'O': note(p, r, BASS_CH, root + 12, BASS); break;
@@ -144,8 +131,17 @@ void arps(ModPattern &p, const Chord *chords, int every, int volume = 0)
 {
     for (int r = 0; r < MOD_ROWS; r += every) {
         const Chord &ch = chords[r / 16];
-        note(p, r, CHORDS, note_index(ch.arp_base), ch.arpeggio, volume ? 0xC : 0, volume);
+        as_made(p, r, CHORDS, ch.sample, volume ? 0xC : 0, volume);
     }
+}
+
+// The chords echoed on the left, `offset` rows after each strike on the
+// right, at `volume`: on the lead's channel, where the lead rests, so that a
+// passage without drums or lead does not sit on one side.
+void echo(ModPattern &p, const Chord *chords, int every, int offset, int volume)
+{
+    for (int r = offset; r < MOD_ROWS; r += every)
+        as_made(p, r, LEAD_CH, chords[r / 16].sample, 0xC, volume);
 }
 
 // A section's loudness: every note that sets no other effect starts at
@@ -184,18 +180,45 @@ void melody(ModPattern &p, int sample, const char *text)
         else if (tok == "~")
             effect(p, r, LEAD_CH, 0x4, 0x34);
         else if (tok != ".")
-            note(p, r, LEAD_CH, note_index(tok), sample);
+            note(p, r, LEAD_CH, note_at(tok), sample);
         r++;
     }
 }
 
-// Volume slide down on a channel for the rows given (the fade of the
-// outro), where the effect column is free.
-void fade(ModPattern &p, int ch, int from, int to, int speed)
+constexpr double TICK_MS = 2500.0 / TEMPO;
+constexpr double ROW_MS = SPEED * TICK_MS;
+// How fast the last chord dies away: from its full level to silence over
+// the credits' last 3.84 s.
+constexpr double RING_DB_PER_S = 11;
+
+// The last chord rings out: from row `from` to the end of the pattern, the
+// volume that channel `ch` has on that row falls as a struck string's does,
+// by `db_per_s` every second, and is gone by the pattern's end. Where the
+// fall comes to less than a slide's smallest step (a unit a tick) the rows
+// take fine slides (a unit a row), so that the tail fades as smoothly as the
+// body; the last units go on the final rows.
+void ring_out(ModPattern &p, const std::vector<ModSample> &samples, int ch, int from, double db_per_s)
 {
-    for (int r = from; r < to; r++)
-        if (p.cells[r][ch].effect == 0)
-            effect(p, r, ch, 0xA, speed);
+    const ModCell &start = p.cells[from][ch];
+    int volume = start.effect == 0xC ? start.param : samples[start.sample - 1].volume;
+    const double v0 = volume;
+    for (int r = from + 1; r < MOD_ROWS && volume > 0; r++) {
+        const double t = (r + 1 - from) * ROW_MS / 1000;
+        const int left = MOD_ROWS - r;  // rows to go, this one included
+        int target = static_cast<int>(std::lround(v0 * std::pow(10.0, -db_per_s * t / 20)));
+        target = std::min(target, (left - 1) * 1);  // the tail needs a row a unit
+        const int fall = volume - std::max(target, 0);
+        if (fall >= SPEED - 1) {
+            const int slide = std::min(15, fall / (SPEED - 1));
+            effect(p, r, ch, 0xA, slide);
+            volume -= slide * (SPEED - 1);
+        } else if (fall > 0) {
+            effect(p, r, ch, 0xE, 0xB0 | fall);
+            volume -= fall;
+        }
+    }
+    if (volume > 0)
+        fault("the last chord is still sounding at the song's end on channel " + std::to_string(ch + 1));
 }
 
 const char *THEME_A1 =
@@ -240,6 +263,13 @@ const char *OUTRO =
     "C-3 . . . . . . . A-2 . . . . . . . "
     "A-2 . . . . . . . . . . . . . . . "
     ". . . . . . . . . . . . . . . . ";
+// The credits' line: the theme's first phrase coming home, over a cadence
+// (F, then E, the home key's dominant), to A.
+const char *CODA =
+    "E-3 . . . . . . . D-3 . . . C-3 . . . "
+    "C-3 . . . . . . . B-2 . . . G#2 . . . "
+    "A-2 . . . . . . . . . . . . . . . "
+    ". . . . . . . . . . . . . . . . ";
 
 // The birds' beak rhythm of the dot scene: 64 steps of 3835/64 ms, from the
 // start of the scene's second half.
@@ -248,8 +278,6 @@ const uint8_t BEAK_PATTERN[64] = {
 };
 constexpr double BEAK_CYCLE_MS = 3835;
 constexpr int BEAK_STEPS = 64;
-constexpr double TICK_MS = 2500.0 / TEMPO;
-constexpr double ROW_MS = SPEED * TICK_MS;
 
 bool beak_open(int step)
 {
@@ -259,14 +287,14 @@ bool beak_open(int step)
 // A call at time t (ms from the start of the pair of patterns): on the row
 // that holds it, delayed (effect EDx) to the first tick not before t, so
 // that no call starts before the beaks open.
-void call_at(ModPattern pats[2], double t, int pitch)
+void call_at(ModPattern pats[2], double t, int call)
 {
     int row = static_cast<int>(t / ROW_MS);
     int ticks = static_cast<int>(std::ceil((t - row * ROW_MS) / TICK_MS - 1e-9));
     if (ticks >= SPEED)
         row++, ticks = 0;
     ModPattern &p = pats[row / MOD_ROWS];
-    note(p, row % MOD_ROWS, CHORDS, pitch, BIRD, ticks ? 0xE : 0, ticks ? 0xD0 | ticks : 0);
+    as_made(p, row % MOD_ROWS, CHORDS, call, ticks ? 0xE : 0, ticks ? 0xD0 | ticks : 0);
 }
 
 // The birds sing in the two patterns from `pats`: a call at every opening
@@ -274,7 +302,6 @@ void call_at(ModPattern pats[2], double t, int pitch)
 // row while they stay open.
 void birds(ModPattern pats[2])
 {
-    static const char *pitches[3] = {"C-2", "D-2", "A#1"};
     int call = 0;
     const int steps = static_cast<int>(2 * MOD_ROWS * ROW_MS * BEAK_STEPS / BEAK_CYCLE_MS);
     for (int s = 0; s < steps; s++) {
@@ -286,7 +313,7 @@ void birds(ModPattern pats[2])
         const double opens = std::ceil(s * BEAK_CYCLE_MS / BEAK_STEPS);
         const double shuts = std::ceil((end + 1) * BEAK_CYCLE_MS / BEAK_STEPS);
         for (double t = opens; t == opens || t < shuts - ROW_MS / 2; t += ROW_MS)
-            call_at(pats, t, note_index(pitches[call++ % 3]));
+            call_at(pats, t, BIRD + call++ % BIRD_CALLS);
     }
 }
 
@@ -298,11 +325,13 @@ std::vector<ModPattern> make_patterns(const std::vector<ModSample> &samples)
     const Chord prog1[4] = {Am, F, C, G};
     const Chord prog2[4] = {F, G, Em, Am};
     const Chord prog3[4] = {Dm, Am, F, E};
-    const Chord outro[4] = {Am, F, C, Am};
 
-    // Scene 1, plasma: the chords alone and soft, then bass and hats.
-    arps(pats[0], prog1, 16, 12);
-    arps(pats[1], prog1, 8, 20);
+    // Scene 1, plasma: the chords alone and soft, echoed from side to side,
+    // then bass and hats.
+    arps(pats[0], prog1, 8, 22);
+    echo(pats[0], prog1, 8, 4, 18);
+    arps(pats[1], prog1, 8, 18);
+    echo(pats[1], prog1, 8, 4, 36);
     bass(pats[1], prog1, "R.......R...F...");
     drums(pats[1], "....h.......h.hh", 32);
 
@@ -356,10 +385,11 @@ std::vector<ModPattern> make_patterns(const std::vector<ModSample> &samples)
     // birds sing over the returning groove.
     for (int k : {14, 15, 16, 17}) {
         if (k >= 15)
-            drums(pats[k], k < 16 ? "K.......h.......K.......h...h..." : "K...h...S...h...K...h.K.S...h.hh");
+            drums(pats[k], k < 16 ? "K.......h.......K.......h...h..." : "K.h.h.h.S.h.h.h.K.h.h.K.S.h.h.hh");
         bass(pats[k], prog1, "R...........F...");
     }
-    arps(pats[14], prog1, 16, 16);
+    arps(pats[14], prog1, 16, 14);
+    echo(pats[14], prog1, 16, 8, 40);
     arps(pats[15], prog1, 8, 24);
     melody(pats[15], LEAD, OUTRO);
     melody(pats[16], LEAD, THEME_A1);
@@ -375,17 +405,18 @@ std::vector<ModPattern> make_patterns(const std::vector<ModSample> &samples)
     melody(pats[18], LEAD, THEME_B1);
     melody(pats[19], LEAD, THEME_B2);
 
-    // Credits: the chords and the theme's first phrase, then one fade: no
-    // note starts after row 40, where every channel slides down to silence.
-    drums(pats[20], "K.......h.......", 0, 40);
-    bass(pats[20], outro, "R.......R.......");
-    arps(pats[20], outro, 8);
-    melody(pats[20], LEAD, OUTRO);
-    for (int r = 40; r < MOD_ROWS; r++)
-        for (int ch = 0; ch < MOD_CHANNELS; ch++)
-            pats[20].cells[r][ch] = ModCell{};
-    for (int ch = 0; ch < MOD_CHANNELS; ch++)
-        fade(pats[20], ch, 40, MOD_ROWS, 0x01);
+    // Credits: the theme's first phrase comes home over a cadence, and on
+    // row 32 the home chord, A minor, is struck and rings out to the end,
+    // the bass and the lead holding its root with it (see ring_out below).
+    const Chord coda[4] = {Am, F, E, Am};
+    drums(pats[20], "K.......h.......", 0, 32);
+    for (int r : {0, 8, 16, 24})
+        note(pats[20], r, BASS_CH, note_at(coda[r / 8].root), BASS);
+    note(pats[20], 32, BASS_CH, note_at(Am.root), BASS);
+    for (int r = 0; r < 32; r += 8)
+        as_made(pats[20], r, CHORDS, coda[r / 8].sample);
+    as_made(pats[20], 32, CHORDS, HOME_CHORD);
+    melody(pats[20], LEAD, CODA);
 
     // A fill closes every section but the last.
     for (int k : {1, 3, 5, 7, 11, 13, 17, 19})
@@ -400,10 +431,12 @@ std::vector<ModPattern> make_patterns(const std::vector<ModSample> &samples)
     }
 
     // The shape: each section's loudness, in percent of the instruments'.
-    static const int LEVELS[ORDERS] = {100, 70, 75, 75, 80, 80, 90, 90, 85, 85, 95, 95,
-                                       70, 70, 45, 55, 80, 80, 100, 100, 75};
+    static const int LEVELS[ORDERS] = {100, 80, 70, 70, 85, 85, 90, 90, 80, 80, 95, 95,
+                                       62, 62, 55, 65, 85, 85, 100, 100, 80};
     for (int k = 0; k < ORDERS; k++)
         level(pats[k], samples, LEVELS[k]);
+    for (int ch = BASS_CH; ch < MOD_CHANNELS; ch++)
+        ring_out(pats[ORDERS - 1], samples, ch, 32, RING_DB_PER_S);
 
     // The bass and the lead glide from note to note; drums, chords and
     // birds strike each note anew.
