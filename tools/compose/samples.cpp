@@ -195,7 +195,7 @@ std::vector<int8_t> cycles(int period, int count, const Harmonics &wave, double 
 // played at; the lead: the same soft reed, higher.
 const Harmonics BASS_WAVE{{1.0, 0.5, 0.25, 0.12}, {0, 0.25, 0, 0.25}};
 const Harmonics LEAD_WAVE{{1.0, 0.5, 0.25, 0.12}, {0, 0.25, 0, 0.25}};
-constexpr int BASS_CYCLE = 128;
+constexpr int BASS_CYCLE = 128, LEAD_CYCLE = 64;
 
 // The chords' voice: a triangle's odd harmonics (falling as their square)
 // with a touch of octave.
@@ -262,17 +262,14 @@ std::vector<int8_t> home_chord(double a)
     return out;
 }
 
-double pitch_of(const char *name, int cycle)
+// The pitch of the lead's note `name` ("A-2"): its cycle played at that
+// note's period.
+double lead_pitch(const char *name)
 {
-    return play_rate(ModSample{}, note_period(note_index(name))) / cycle;
+    return play_rate(ModSample{}, note_period(note_index(name))) / LEAD_CYCLE;
 }
 
 }  // namespace
-
-double lead_pitch(const char *name)
-{
-    return pitch_of(name, LEAD_CYCLE);
-}
 
 std::vector<ModSample> make_samples()
 {
@@ -288,7 +285,7 @@ std::vector<ModSample> make_samples()
     const double bird_pitches[BIRD_CALLS] = {1.0, tone, 1 / tone};
     for (int k = 0; k < BIRD_CALLS; k++)
         s[BIRD + k - 1] = at_mixer_rate("bird", bird(bird_pitches[k]), 44);
-    // A chord sounds an octave under the lead's note of its root's name.
+    // A chord sounds an octave above the lead's note of its root's name.
     for (int k = 0; k < CHORD_COUNT; k++) {
         const ChordShape &c = CHORD_SHAPES[k];
         std::vector<int8_t> loop = arpeggio(lead_pitch(c.root) * 2, c.third);

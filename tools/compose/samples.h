@@ -27,7 +27,7 @@ constexpr int MIXER_FINETUNE = 7;
 // chord's volume can be faded while it plays.
 struct ChordShape {
     const char *name;
-    const char *root;  // its pitch: a chord sounds where the lead's note of this name would
+    const char *root;  // its pitch: an octave above the lead's note of this name
     int third;         // 3: minor, 4: major
 };
 constexpr ChordShape CHORD_SHAPES[] = {
@@ -50,11 +50,6 @@ enum SampleId {
 // The drums are over within DRUM_MS: no hit comes sooner after another
 // (a row lasts 100 ms at the least), so none is ever cut while it sounds.
 constexpr double DRUM_MS = 95;
-
-// The pitch of a note `name` ("A-2") on the lead: a looped cycle of
-// LEAD_CYCLE bytes played at that note's period.
-constexpr int LEAD_CYCLE = 64;
-double lead_pitch(const char *name);
 
 // Samples 1..SAMPLE_COUNT, in module order.
 std::vector<ModSample> make_samples();

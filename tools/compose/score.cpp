@@ -1,8 +1,10 @@
 // The score. Channels: 0 drums (left), 1 bass (right), 2 chords and the
-// birds (right), 3 lead (left), so that the two sides carry as much.
-// Shape: a quiet intro (chords alone, then bass and hats), the groove and
+// birds (right), 3 lead (left), so that the two sides carry as much; where
+// the drums and the lead rest, the chords are echoed on the lead's channel.
+// Shape: a soft intro (chords alone, then bass and hats), the groove and
 // the main theme, variations, a break (the first half of the dot scene),
-// the climax (the half-resolution tunnel), and one fade under the credits.
+// the climax (the half-resolution tunnel), and a cadence home under the
+// credits, whose last chord rings out to the song's end.
 // A drum fill closes every section. Notes end where the next one starts or
 // at a release mark; articulation.cpp makes every end soft.
 #include "score.h"
@@ -206,7 +208,7 @@ void ring_out(ModPattern &p, const std::vector<ModSample> &samples, int ch, int 
         const double t = (r + 1 - from) * ROW_MS / 1000;
         const int left = MOD_ROWS - r;  // rows to go, this one included
         int target = static_cast<int>(std::lround(v0 * std::pow(10.0, -db_per_s * t / 20)));
-        target = std::min(target, (left - 1) * 1);  // the tail needs a row a unit
+        target = std::min(target, left - 1);  // the tail needs a row a unit
         const int fall = volume - std::max(target, 0);
         if (fall >= SPEED - 1) {
             const int slide = std::min(15, fall / (SPEED - 1));
@@ -407,7 +409,8 @@ std::vector<ModPattern> make_patterns(const std::vector<ModSample> &samples)
 
     // Credits: the theme's first phrase comes home over a cadence, and on
     // row 32 the home chord, A minor, is struck and rings out to the end,
-    // the bass and the lead holding its root with it (see ring_out below).
+    // the bass and the lead holding its root with it (ring_out, once the
+    // levels are set).
     const Chord coda[4] = {Am, F, E, Am};
     drums(pats[20], "K.......h.......", 0, 32);
     for (int r : {0, 8, 16, 24})
