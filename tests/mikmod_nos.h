@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "shell/mixing.h"
+
 inline void start_mikmod_without_sound()
 {
     MikMod_RegisterDriver(&drv_nos);
     MikMod_RegisterAllLoaders();
     md_mode |= DMODE_SOFT_MUSIC;
-    md_mixfreq = 22100;
+    md_mixfreq = MIX_RATE;
     if (MikMod_Init("")) {
         std::fprintf(stderr, "MikMod_Init: %s\n", MikMod_strerror(MikMod_errno));
         std::exit(1);

@@ -31,7 +31,6 @@ constexpr int DOTS_ROW = 6;             // the dot scene in the timeline
 constexpr int BASS_CHANNEL = 1, CHORDS_CHANNEL = 2, LEAD_CHANNEL = 3;
 constexpr int32_t BIRDS_FROM_MS = 15340;  // scene time of the birds' half
 constexpr int32_t BIRDS_TO_MS = 30680;
-constexpr int MIX_RATE = 22100;         // the show's mixing rate
 
 Module load()
 {

@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "shell/mixing.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -84,7 +86,7 @@ void set_up(const SoundOutput &output)
     MikMod_RegisterAllDrivers();
     MikMod_RegisterAllLoaders();
     md_mode |= DMODE_SOFT_MUSIC;
-    md_mixfreq = 22100;
+    md_mixfreq = MIX_RATE;
 
     int ready = 0;
     if (output.alias) {

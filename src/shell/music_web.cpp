@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "shell/mixing.h"
 #include "shell/music.h"
 #include "shell/web_page.h"
 
@@ -34,7 +35,7 @@ void music_setup(MusicState *music, const SoundOutput &)
     MikMod_RegisterDriver(&drv_nos);
     MikMod_RegisterAllLoaders();
     md_mode |= DMODE_SOFT_MUSIC;
-    md_mixfreq = 22100;
+    md_mixfreq = MIX_RATE;
 
     the_music = music;
     music->sound_ready = MikMod_Init("") == 0;

@@ -40,8 +40,7 @@ int length_of(double ms)
 ModSample at_mixer_rate(const char *name, std::vector<int8_t> data, int volume, int loop_start = 0,
                         int loop_length = 0)
 {
-    ModSample s{name, std::move(data), volume, loop_start, loop_length, MIXER_FINETUNE};
-    return s;
+    return {name, std::move(data), volume, loop_start, loop_length, MIXER_FINETUNE};
 }
 
 // A one-shot of `length` bytes at the mixer's rate: f(t) for t in seconds,
@@ -67,34 +66,37 @@ double kick(double t)
     return std::sin(phase) * std::exp(-t * 6.5) * attack * 0.95;
 }
 
-// Noise through a one-pole high-pass at `corner` Hz and a two-pole low-pass
-// at 8300 Hz: the hats' and the snare's air, kept under the band's last
+// Noise through a one-pole high-pass at `corner` Hz and a four-pole
+// Butterworth low-pass at 8300 Hz (two sections, bilinear transform, 24 dB
+// an octave): the hats' and the snare's air, kept under the band's last
 // octave-fifth, where players that interpolate already roll off.
 struct Hiss {
-    double corner;
-    double last_in = 0, high = 0;
     struct Section {
-        double q;
+        double b0, a1, a2;
         double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        double operator()(double x)
+        explicit Section(double q)
         {
             const double w = std::tan(PI * 8300 / MIXER_RATE);
             const double n = 1 / (1 + w / q + w * w);
-            const double b0 = w * w * n, a1 = 2 * (w * w - 1) * n, a2 = (1 - w / q + w * w) * n;
+            b0 = w * w * n, a1 = 2 * (w * w - 1) * n, a2 = (1 - w / q + w * w) * n;
+        }
+        double operator()(double x)
+        {
             const double y = b0 * (x + 2 * x1 + x2) - a1 * y1 - a2 * y2;
             x2 = x1, x1 = x, y2 = y1, y1 = y;
             return y;
         }
     };
-    Section low_pass[2] = {{0.5412}, {1.3066}};
+    double a;  // the high-pass's coefficient
+    double last_in = 0, high = 0;
+    Section low_pass[2] = {Section(0.5412), Section(1.3066)};
+
+    explicit Hiss(double corner) : a(1 / (1 + 2 * PI * corner / MIXER_RATE)) {}
     double operator()()
     {
-        const double a = 1 / (1 + 2 * PI * corner / MIXER_RATE);
         const double in = noise();
         high = a * (high + in - last_in);
         last_in = in;
-        // A Butterworth low-pass (bilinear transform), 12 dB an octave
-        // from 8300 Hz.
         double out = high;
         for (Section &s : low_pass)
             out = s(out);
@@ -104,7 +106,7 @@ struct Hiss {
 
 std::vector<int8_t> snare(int length)
 {
-    Hiss hiss{3000};
+    Hiss hiss(3000);
     return one_shot(length, [&](double t) {
         const double attack = std::fmin(t / 0.001, 1.0);
         const double body = std::sin(2 * PI * 185.0 * t) * std::exp(-t * 30.0);
@@ -116,7 +118,7 @@ std::vector<int8_t> snare(int length)
 // A hat: air alone, its loudest moment at full scale.
 std::vector<int8_t> hat(int length, double decay, double release_ms)
 {
-    Hiss hiss{5000};
+    Hiss hiss(5000);
     std::vector<double> air(length);
     double peak = 0;
     for (int i = 0; i < length; i++) {
@@ -191,10 +193,9 @@ std::vector<int8_t> cycles(int period, int count, const Harmonics &wave, double 
     return out;
 }
 
-// The bass: fundamental-heavy, so that it stays round at every rate it is
-// played at; the lead: the same soft reed, higher.
-const Harmonics BASS_WAVE{{1.0, 0.5, 0.25, 0.12}, {0, 0.25, 0, 0.25}};
-const Harmonics LEAD_WAVE{{1.0, 0.5, 0.25, 0.12}, {0, 0.25, 0, 0.25}};
+// The bass's and the lead's voice, a soft reed: fundamental-heavy, so that
+// it stays round at every rate it is played at.
+const Harmonics REED_WAVE{{1.0, 0.5, 0.25, 0.12}, {0, 0.25, 0, 0.25}};
 constexpr int BASS_CYCLE = 128, LEAD_CYCLE = 64;
 
 // The chords' voice: a triangle's odd harmonics (falling as their square)
@@ -279,8 +280,8 @@ std::vector<ModSample> make_samples()
     s[SNARE - 1] = at_mixer_rate("snare", snare(drum), 60);
     s[HAT - 1] = at_mixer_rate("closed hat", hat(length_of(60), 40, 10), 64);
     s[OPEN_HAT - 1] = at_mixer_rate("open hat", hat(drum, 16, 65), 56);
-    s[BASS - 1] = {"bass", cycles(BASS_CYCLE, 4, BASS_WAVE, 0.8), 40, 0, BASS_CYCLE * 4};
-    s[LEAD - 1] = {"lead", cycles(LEAD_CYCLE, 8, LEAD_WAVE, 0.88), 38, 0, LEAD_CYCLE * 8};
+    s[BASS - 1] = {"bass", cycles(BASS_CYCLE, 4, REED_WAVE, 0.8), 40, 0, BASS_CYCLE * 4};
+    s[LEAD - 1] = {"lead", cycles(LEAD_CYCLE, 8, REED_WAVE, 0.88), 38, 0, LEAD_CYCLE * 8};
     const double tone = std::pow(2.0, 2 / 12.0);
     const double bird_pitches[BIRD_CALLS] = {1.0, tone, 1 / tone};
     for (int k = 0; k < BIRD_CALLS; k++)

@@ -14,11 +14,13 @@
 //     harmonics only, since a staircase's images grow with the frequency of
 //     what it draws against the rate it is drawn at.
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "modfile.h"
+#include "src/shell/mixing.h"
 
-constexpr double MIXER_RATE = 22100;
+constexpr double MIXER_RATE = MIX_RATE;
 constexpr int MIXER_PERIOD = 170;  // E-3
 constexpr int MIXER_FINETUNE = 7;
 
@@ -46,6 +48,15 @@ enum SampleId {
     HOME_CHORD = FIRST_CHORD + CHORD_COUNT,  // the last chord: A minor, held
     SAMPLE_COUNT = HOME_CHORD
 };
+
+// The sample of the chord `name` ("Am"), as listed in CHORD_SHAPES.
+constexpr int chord_sample(std::string_view name)
+{
+    for (int k = 0; k < CHORD_COUNT; k++)
+        if (CHORD_SHAPES[k].name == name)
+            return FIRST_CHORD + k;
+    throw "no such chord";  // at compile time: the build stops
+}
 
 // The drums are over within DRUM_MS: no hit comes sooner after another
 // (a row lasts 100 ms at the least), so none is ever cut while it sounds.

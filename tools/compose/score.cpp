@@ -101,13 +101,13 @@ void fill(ModPattern &p)
 }
 
 struct Chord {
-    const char *root;  // bass note, octave 1
+    const char *root;  // the bass's note
     int sample;        // its arpeggio
 };
 
-const Chord Am = {"A-2", FIRST_CHORD}, F = {"F-2", FIRST_CHORD + 1}, C = {"C-2", FIRST_CHORD + 2},
-            G = {"G-2", FIRST_CHORD + 3}, Dm = {"D-2", FIRST_CHORD + 4}, Em = {"E-2", FIRST_CHORD + 5},
-            E = {"E-2", FIRST_CHORD + 6};
+constexpr Chord Am = {"A-2", chord_sample("Am")}, F = {"F-2", chord_sample("F")}, C = {"C-2", chord_sample("C")},
+                G = {"G-2", chord_sample("G")}, Dm = {"D-2", chord_sample("Dm")}, Em = {"E-2", chord_sample("Em")},
+                E = {"E-2", chord_sample("E")};
 
 // Bass lines over four chords of 16 rows: one character a row, relative to
 // the chord's root: R root, O octave up, F fifth, . hold, - released (faded
