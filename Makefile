@@ -117,7 +117,7 @@ fuzz: test-build
 	scripts/build-libmikmod $(FUZZ)/libmikmod clang "$(MIKMOD_FUZZ_FLAGS)"
 	mkdir -p $(FUZZ)/corpus $(FUZZ)/findings
 	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined tests/fuzz_module.cpp \
-	    -I$(FUZZ)/libmikmod/include $(FUZZ)/libmikmod/lib/libmikmod.a -lpthread -lm -o $(FUZZ)/fuzz_module
+	    -Isrc -I$(FUZZ)/libmikmod/include $(FUZZ)/libmikmod/lib/libmikmod.a -lpthread -lm -o $(FUZZ)/fuzz_module
 	cp $(BUILD)/Quillmoss.app/Contents/Resources/fif.mod $(FUZZ)/corpus/song.mod
 	for n in 1 2 3; do $(BUILD)/compose --patterns $$n $(FUZZ)/corpus/short-$$n.mod; done
 	python3 tests/fixtures/make_modules.py $(FUZZ)/corpus
