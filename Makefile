@@ -94,7 +94,7 @@ sanitize: test-deps
 tsan: test-deps
 	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOSS_TSAN=ON -DBUILD_TESTING=OFF
 	cmake --build $(TSAN) -j$(JOBS) --target quillmoss compose flipcount
-	STOP_LIMIT=5 QUIT_LIMIT=5 TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$(CURDIR)/tests/tsan.supp" \
+	INSTRUMENTED=1 STOP_LIMIT=5 QUIT_LIMIT=5 TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$(CURDIR)/tests/tsan.supp" \
 	    tests/with-xvfb.sh tests/e2e_music.sh \
 	    $(CURDIR)/$(TSAN)/quillmoss $(CURDIR)/$(TSAN)/compose $(CURDIR)/$(TSAN)/libflipcount.so pulse
 

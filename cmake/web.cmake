@@ -28,7 +28,7 @@ target_link_options(quillmoss PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','allocateUTF8','HEAP16']")
 set_target_properties(quillmoss PROPERTIES SUFFIX .js)
 
-# The draw steps alone, for bench/web_bench.py: draw_steps.js and a page to run it.
+# The draw steps alone, for bench/web_bench.mjs: draw_steps.js and a page to run it.
 add_executable(draw_steps bench/draw_steps.cpp src/shell/display_offscreen.cpp)
 target_link_libraries(draw_steps PRIVATE quillmoss_core)
 target_link_options(draw_steps PRIVATE -sSINGLE_FILE=1 -sENVIRONMENT=web)

@@ -23,6 +23,11 @@ STOP_LIMIT=${STOP_LIMIT:-2}
 # How long a quit key may take to end the show: 1 s, more under
 # ThreadSanitizer, whose exit alone takes about a second.
 QUIT_LIMIT=${QUIT_LIMIT:-1}
+# The latest a song's end may end the show is the plain build's to hold.
+# An instrumented build (INSTRUMENTED=1, ThreadSanitizer) is here for its
+# races: it must end by itself, with status 0 and no report, no sooner than
+# the song, but may take longer on a busy machine.
+INSTRUMENTED=${INSTRUMENTED:-0}
 
 case $OUTPUT in
     pulse) start_pulse "$work"; audio=() ;;
@@ -33,10 +38,12 @@ esac
 # ends_between LOW HIGH: the show ends by itself, status 0, between LOW and
 # HIGH seconds after its first frame; sets `at` to that time.
 ends_between() {
-    wait_exit 30
+    local high=$2
+    [ "$INSTRUMENTED" = 1 ] && high=60
+    wait_exit 60
     at=$(since_first_frame)
     [ "$status" = 0 ] || fail "$OUTPUT: status $status at the song's end: $(grep -v ^ALSA "$work/err" | head -n 40)"
-    [ "$(echo "$at >= $1 && $at <= $2" | bc)" = 1 ] || fail "$OUTPUT: the show ended $at s after its first frame (song $SONG s)"
+    [ "$(echo "$at >= $1 && $at <= $high" | bc)" = 1 ] || fail "$OUTPUT: the show ended $at s after its first frame (song $SONG s)"
 }
 
 start_show "$work" "${audio[@]}"

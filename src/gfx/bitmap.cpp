@@ -1,6 +1,7 @@
 #include "gfx/bitmap.h"
 
 #include <algorithm>
+#include <cstring>
 
 void blit_bitmap(Frame *frame, const Bitmap *bitmap, int32_t x, int32_t y)
 {
@@ -14,11 +15,28 @@ void blit_bitmap(Frame *frame, const Bitmap *bitmap, int32_t x, int32_t y)
     if (i0 >= i1 || j0 >= j1)
         return;
 
-    for (int64_t i = i0; i < i1; i++) {
-        uint8_t *dst = frame->pixels + (y + i) * SCREEN_WIDTH + x;
-        const uint8_t *src = bitmap->pixels + i * w;
-        const uint8_t *msk = bitmap->mask + i * w;
-        for (int64_t j = j0; j < j1; j++)
+    // Within the clipped ranges every index fits 32 bits (WebAssembly's
+    // pointers are 32 bits wide, and 64-bit counters cost it a conversion
+    // at every step). Eight pixels at a time as one 64-bit word, the same
+    // AND and OR on each byte, then the odd ones; the frame and the bitmap
+    // never overlap.
+    const int32_t row0 = static_cast<int32_t>(i0), rows = static_cast<int32_t>(i1 - i0);
+    const int32_t col0 = static_cast<int32_t>(j0), cols = static_cast<int32_t>(j1 - j0);
+    const int32_t pitch = bitmap->width;
+    uint8_t *__restrict dst = frame->pixels + (y + row0) * SCREEN_WIDTH + (x + col0);
+    const uint8_t *__restrict src = bitmap->pixels + row0 * pitch + col0;
+    const uint8_t *__restrict msk = bitmap->mask + row0 * pitch + col0;
+    for (int32_t i = 0; i < rows; i++, dst += SCREEN_WIDTH, src += pitch, msk += pitch) {
+        int32_t j = 0;
+        for (; j + 8 <= cols; j += 8) {
+            uint64_t d, m, p;
+            std::memcpy(&d, dst + j, 8);
+            std::memcpy(&m, msk + j, 8);
+            std::memcpy(&p, src + j, 8);
+            d = (d & m) | p;
+            std::memcpy(dst + j, &d, 8);
+        }
+        for (; j < cols; j++)
             dst[j] = static_cast<uint8_t>((dst[j] & msk[j]) | src[j]);
     }
 }

@@ -34,8 +34,14 @@ const char *const SCROLLER_TEXT[] = {
 // byte left of column 0 belongs to no pixel and is dropped.
 void stamp_bar(int32_t x)
 {
-    const int32_t skip = x < 0 ? -x : 0;
-    std::memcpy(bars_line + x + skip, bar_pattern + skip, BAR_WIDTH - skip);
+    // A whole bar is a copy of known size, which compilers inline: a call to
+    // copy 11 bytes costs WebAssembly more than the copy.
+    if (x >= 0) {
+        std::memcpy(bars_line + x, bar_pattern, BAR_WIDTH);
+        return;
+    }
+    const int32_t skip = -x;
+    std::memcpy(bars_line, bar_pattern + skip, BAR_WIDTH - skip);
 }
 
 }  // namespace

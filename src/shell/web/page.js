@@ -1,14 +1,19 @@
 // The page around the show: loads the WebAssembly build (createQuillmoss,
 // from Emscripten), shows the start screen, starts the show and its sound
-// on the first click or key, fits the picture to the window, forwards the
-// quit keys, and reports what it is doing in document.body.dataset.state:
+// on the first gesture (a click, a tap or a key), fits the picture to the
+// window, forwards the quit keys (and a finger held on the picture, for a
+// phone), and reports what it is doing in document.body.dataset.state:
 // "start", "playing" or "ended".
 //
 // The sound: an AudioContext at the show's mixing rate (22100 Hz) made in
-// the gesture's handler, and an AudioWorklet (output_worklet.js) that asks
-// for blocks of the mixer's output as it plays them. The page tells it at
-// which audio time the clock's zero is heard, and it starts the song there,
-// so that the song runs in step with the picture from its first note.
+// the gesture's handler, and the song's output (output_worklet.js), which
+// asks for blocks of the mixer's output as it plays them: in an AudioWorklet,
+// or behind a ScriptProcessorNode where the page has none (a page from a
+// plain-http host). The page keeps telling it at which audio time the
+// clock's zero is heard, and it plays the song in step with that, from the
+// first note to the last, skipping or waiting where the two part. A gesture
+// the browser does not count as one (Shift, say) leaves the sound waiting:
+// the page says so, and any later gesture starts it.
 //
 // For scripts and tests, window.quillmoss offers syncMs() (the song's
 // position as heard minus the show's clock, in ms), analyser (an
@@ -18,12 +23,25 @@
 (function () {
     'use strict';
     const WIDTH = 160, HEIGHT = 128;
-    const BLOCK_FRAMES = 2048;
+    const MAX_NEED_FRAMES = 65536;        // the most the output asks for at once
+    const SCRIPT_PROCESSOR_FRAMES = 1024; // without an AudioWorklet
+    const ZERO_READ_MS = 10;
+    const ZERO_READINGS = 64;
+    const ZERO_EVERY_MS = 100;
+    const QUEUE_SECONDS = 0.2;
+    const SOUND_WAIT_MS = 3000;
+    const HOLD_TO_END_MS = 1000;
 
     const body = document.body;
     const canvas = document.getElementById('screen');
     const context2d = canvas.getContext('2d');
-    const image = context2d.createImageData(WIDTH, HEIGHT);
+    // Each frame goes to a 160 x 128 canvas of its own, then onto the page's
+    // canvas at the whole-number scale, without smoothing.
+    const picture = document.createElement('canvas');
+    picture.width = WIDTH;
+    picture.height = HEIGHT;
+    const pictureContext = picture.getContext('2d');
+    const image = pictureContext.createImageData(WIDTH, HEIGHT);
     const overlay = document.getElementById('overlay');
     const noteLine = document.getElementById('note');
 
@@ -38,7 +56,8 @@
         },
         showFrame(rgba) {
             image.data.set(rgba);
-            context2d.putImageData(image, 0, 0);
+            pictureContext.putImageData(image, 0, 0);
+            drawPicture();
         },
         ended() {
             stopSound();
@@ -51,21 +70,66 @@
     };
     window.quillmoss = {syncMs: () => null, analyser: null, frames: 0, frameMs: null, clockZero: null};
 
-    function showOverlay(title, line) {
+    function drawPicture() {
+        context2d.imageSmoothingEnabled = false;
+        context2d.drawImage(picture, 0, 0, canvas.width, canvas.height);
+    }
+
+    function showOverlay(title, line, keys) {
         overlay.querySelector('h1').textContent = title;
         overlay.querySelector('p').textContent = line;
+        overlay.querySelector('small').hidden = !keys;
         overlay.hidden = false;
     }
 
-    // The largest whole-number scale whose picture fits the window, counted
-    // in device pixels so that every picture pixel is a whole block of them.
+    // The largest whole-number scale K whose picture fits the window, counted
+    // in device pixels. The canvas holds 160K x 128K pixels, each picture
+    // pixel a K x K block drawn by the page, and is placed and sized on whole
+    // device pixels, so that the browser shows it one canvas pixel to one
+    // device pixel at any device pixel ratio (a 160 x 128 canvas stretched to
+    // 373.33 CSS px at ratio 3 can come out in 6-, 7- and 8-pixel blocks).
+    // Where the browser tells the canvas's size in device pixels
+    // (ResizeObserver's device-pixel-content-box), a size it rounded
+    // otherwise is nudged back.
+    let target = null;  // {width, height}: the device pixels wanted; {setWidth, setHeight}: asked for
+    function place(width, height) {
+        const ratio = window.devicePixelRatio || 1;
+        canvas.style.left = Math.floor((Math.floor(window.innerWidth * ratio) - target.width) / 2) / ratio + 'px';
+        canvas.style.top = Math.floor((Math.floor(window.innerHeight * ratio) - target.height) / 2) / ratio + 'px';
+        canvas.style.width = width / ratio + 'px';
+        canvas.style.height = height / ratio + 'px';
+        target.setWidth = width;
+        target.setHeight = height;
+    }
     function fit() {
         const ratio = window.devicePixelRatio || 1;
-        const scale = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / WIDTH,
-                                                      window.innerHeight * ratio / HEIGHT)));
-        canvas.style.width = (WIDTH * scale / ratio) + 'px';
-        canvas.style.height = (HEIGHT * scale / ratio) + 'px';
+        const scale = Math.max(1, Math.floor(Math.min(Math.floor(window.innerWidth * ratio) / WIDTH,
+                                                      Math.floor(window.innerHeight * ratio) / HEIGHT)));
+        target = {width: WIDTH * scale, height: HEIGHT * scale, nudged: 0};
+        place(target.width, target.height);
         canvas.dataset.scale = scale;
+        if (canvas.width !== target.width || canvas.height !== target.height) {
+            canvas.width = target.width;
+            canvas.height = target.height;
+            drawPicture();
+        }
+    }
+    if (window.ResizeObserver) {
+        // A size off by a pixel or two is the browser's rounding of the CSS
+        // size; more is a size from before the last fit, left alone.
+        const observer = new ResizeObserver((entries) => {
+            const box = entries[0].devicePixelContentBoxSize && entries[0].devicePixelContentBoxSize[0];
+            if (!box || !target || target.nudged >= 4) return;
+            const dx = target.width - box.inlineSize, dy = target.height - box.blockSize;
+            if ((dx === 0 && dy === 0) || Math.abs(dx) > 2 || Math.abs(dy) > 2) return;
+            target.nudged++;
+            place(target.setWidth + dx / 2, target.setHeight + dy / 2);
+        });
+        try {
+            observer.observe(canvas, {box: 'device-pixel-content-box'});
+        } catch (error) {
+            // Not offered here: the placement on whole device pixels stands alone.
+        }
     }
     window.addEventListener('resize', fit);
     fit();
@@ -80,37 +144,72 @@
 
     // ---------------------------------------------------------------- sound
 
+    // The least-squares slope of points [x, y].
+    function slope(points) {
+        const n = points.length;
+        const mx = points.reduce((s, p) => s + p[0], 0) / n, my = points.reduce((s, p) => s + p[1], 0) / n;
+        let sxy = 0, sxx = 0;
+        for (const [x, y] of points) {
+            sxy += (x - mx) * (y - my);
+            sxx += (x - mx) * (x - mx);
+        }
+        return sxx > 0 ? sxy / sxx : 0;
+    }
+
     let sound = null;
 
     function stopSound() {
         if (sound) {
-            sound.context.close().catch(() => {});
+            sound.stop();
             sound = null;
         }
     }
 
+    // Says why there is no sound, or that it waits for a gesture; and takes
+    // that back once the sound plays.
+    function soundNote(text) {
+        if (text) page.note(text);
+        else if (noteLine.dataset.sound) noteLine.hidden = true;
+        noteLine.dataset.sound = text ? 'yes' : '';
+    }
+
+    // The song's output, made in the gesture's handler: an AudioContext at
+    // the show's mixing rate and the song's output (output_worklet.js) in an
+    // AudioWorklet, or behind a ScriptProcessorNode where the page has no
+    // AudioWorklet. Returns null (with a note) where the browser offers no
+    // way to play sound.
     function startSound(show, clockZero) {
         const rate = show._music_web_rate();
         let audio;
         try {
             audio = new AudioContext({sampleRate: rate});
         } catch (error) {
-            page.note('No music: the browser cannot play sound here (' + error.message + ').');
-            return;
+            soundNote('No music: the browser cannot play sound here (' + error.message + ').');
+            return null;
         }
-        const buffer = show._malloc(BLOCK_FRAMES * 4);
-        const state = {context: audio, position: null, time: 0, over: false, zeroSent: false};
-        sound = state;
-        // The output timestamp pairs the audio time of the frame being heard
-        // with the moment it is heard (in performance.now() time).
-        window.quillmoss.syncMs = () => {
-            if (state.position === null || sound !== state) return null;
-            const stamp = audio.getOutputTimestamp();
-            const heard = state.position + (stamp.contextTime - state.time) * rate;
-            return heard / rate * 1000 - (stamp.performanceTime - clockZero);
+        const source = document.getElementById('output-worklet').textContent;
+        const buffer = show._malloc(MAX_NEED_FRAMES * 4);
+        const state = {context: audio, position: null, time: 0, zero: null, over: false, send: null};
+        state.stop = () => {
+            clearInterval(state.timer);
+            state.send = null;
+            audio.close().catch(() => {});
+        };
+        // On any later gesture: a browser that did not let the first one
+        // start the sound may let this one.
+        state.unlock = () => {
+            if (audio.state === 'suspended') audio.resume().catch(() => {});
         };
 
-        // Mixes one block; null once the song is over.
+        // How far the song as heard is from the show's clock: the output's
+        // last report (the song's frame at an audio time) against the frame
+        // due then, by the zero the output plays to.
+        window.quillmoss.syncMs = () => {
+            if (state.position === null || state.zero === null || sound !== state) return null;
+            return (state.position / rate - (state.time - state.zero)) * 1000;
+        };
+
+        // Mixes `frames` frames as one block; null once the song is over.
         function mixBlock(frames) {
             if (state.over) return null;
             const going = show._music_web_mix(buffer, frames);
@@ -121,48 +220,106 @@
             return block;
         }
 
+        function heard(message) {
+            if (sound !== state) return;
+            if (message.heardToEnd) {
+                show._music_web_heard_to_end();
+            } else if (message.need) {
+                const block = mixBlock(Math.min(message.need, MAX_NEED_FRAMES));
+                if (block) state.send({block, last: state.over}, [block.buffer]);
+                else state.send({last: true});
+            } else if (message.position !== undefined) {
+                if (state.position === null) soundNote('');
+                state.position = message.position;
+                state.time = message.time;
+            }
+        }
+
+        // The audio time at which the clock's zero is heard, from the output
+        // timestamp (which pairs the audio time of the frame being heard with
+        // the moment it is heard, in performance.now() time), read every
+        // ZERO_READ_MS from a timer: never from inside the output's message
+        // handler, and only once the context runs and its clock has moved on
+        // (asked earlier, Firefox answers 0, and can hang). Firefox moves the
+        // audio time of its timestamps in steps (of half a second, with a
+        // large output latency) while their moment moves smoothly: a reading
+        // is true just after a step and later by the time since. So only the
+        // readings just after a step count, and the latest of the last three,
+        // each carried forward by the drift of the two clocks (the slope of
+        // the counted readings), is sent to the output every ZERO_EVERY_MS.
+        const fresh = [];  // [performance.now(), zero] just after the audio time moved
+        let lastAudioTime = -1, lastSent = -Infinity;
+        function readZero() {
+            if (sound !== state || !state.send) return;
+            if (audio.state !== 'running' || audio.currentTime < 0.2) return;
+            const stamp = audio.getOutputTimestamp();
+            if (!(stamp.contextTime > 0 && stamp.performanceTime > 0)) return;
+            const now = performance.now();
+            if (stamp.contextTime !== lastAudioTime) {
+                lastAudioTime = stamp.contextTime;
+                fresh.push([now, stamp.contextTime + (clockZero - stamp.performanceTime) / 1000]);
+                if (fresh.length > ZERO_READINGS) fresh.shift();
+            }
+            if (now - lastSent < ZERO_EVERY_MS || !fresh.length) return;
+            lastSent = now;
+            const drift = fresh.length >= ZERO_READINGS / 4 ? slope(fresh) : 0;
+            state.zero = Math.max(...fresh.slice(-3).map(([t, zero]) => zero + drift * (now - t)));
+            // The output's latency (the audio time being rendered ahead of
+            // the one heard): an output that takes it in large bursts needs
+            // as much again queued, and some.
+            const latency = Math.max(0, audio.currentTime - stamp.contextTime);
+            state.send({zero: state.zero, ahead: Math.ceil(rate * (QUEUE_SECONDS + 2 * latency))});
+        }
+        state.timer = setInterval(readZero, ZERO_READ_MS);
+
         const fail = (why) => {
             if (sound !== state) return;
             stopSound();
-            page.note('No music: the browser did not start the sound (' + why + ').');
+            soundNote('No music: the browser did not start the sound (' + why + ').');
         };
-        // A data: URL, which a page opened from disk may load (a blob: URL it may not).
-        const url = 'data:text/javascript;base64,' + btoa(document.getElementById('output-worklet').textContent);
-        audio.audioWorklet.addModule(url).then(() => {
-            if (sound !== state) return;
-            const output = new AudioWorkletNode(audio, 'quillmoss-output', {outputChannelCount: [2]});
+
+        if (audio.audioWorklet) {
+            // A data: URL, which a page opened from disk may load (a blob: URL it may not).
+            audio.audioWorklet.addModule('data:text/javascript;base64,' + btoa(source)).then(() => {
+                if (sound !== state) return;
+                const output = new AudioWorkletNode(audio, 'quillmoss-output', {outputChannelCount: [2]});
+                output.port.onmessage = (event) => heard(event.data);
+                state.send = (message, transfer) => output.port.postMessage(message, transfer || []);
+                connect(output);
+            }).catch((error) => fail(error.message || String(error)));
+        } else if (audio.createScriptProcessor) {
+            const SongOutput = new Function(source + '\nreturn SongOutput;')();
+            const output = new SongOutput(rate, heard);
+            state.send = (message) => output.receive(message);
+            const node = audio.createScriptProcessor(SCRIPT_PROCESSOR_FRAMES, 0, 2);
+            node.onaudioprocess = (event) => {
+                const out = event.outputBuffer;
+                output.render(out.getChannelData(0), out.getChannelData(1), event.playbackTime);
+            };
+            connect(node);
+        } else {
+            audio.close().catch(() => {});
+            soundNote('No music: this browser offers the page no way to play its sound.');
+            return null;
+        }
+
+        function connect(node) {
             const analyser = audio.createAnalyser();
             analyser.fftSize = 2048;
-            output.connect(analyser);
+            node.connect(analyser);
             analyser.connect(audio.destination);
             window.quillmoss.analyser = analyser;
-            output.port.onmessage = (event) => {
-                const message = event.data;
-                if (!state.zeroSent) {
-                    // The audio time at which the clock's zero is heard, once
-                    // the context has begun to play and can say so.
-                    const stamp = audio.getOutputTimestamp();
-                    if (stamp.contextTime > 0 && stamp.performanceTime > 0) {
-                        output.port.postMessage({zero: stamp.contextTime + (clockZero - stamp.performanceTime) / 1000});
-                        state.zeroSent = true;
-                    }
-                }
-                if (message.heardToEnd) {
-                    show._music_web_heard_to_end();
-                } else if (message.need) {
-                    const block = mixBlock(BLOCK_FRAMES);
-                    if (block) output.port.postMessage({block, last: state.over}, [block.buffer]);
-                    else output.port.postMessage({last: true});
-                } else {
-                    state.position = message.position;
-                    state.time = message.time;
-                }
-            };
-        }).catch((error) => fail(error.message || String(error)));
-        audio.resume().catch((error) => fail(error.message || String(error)));
+        }
+
+        audio.resume().catch(() => {});
+        // A context may take a while to run (Firefox's, two seconds at times):
+        // until it does, say that a gesture may start it.
         setTimeout(() => {
-            if (sound === state && audio.state !== 'running') fail('it stayed ' + audio.state);
-        }, 2000);
+            if (sound === state && state.position === null) {
+                soundNote('The sound has not started yet: click, tap or press a key to start it.');
+            }
+        }, SOUND_WAIT_MS);
+        return state;
     }
 
     // ---------------------------------------------------------------- start-up
@@ -173,20 +330,35 @@
         return;
     }
 
-    const at = /^#at=(.*)$/.exec(window.location.hash);
+    // The text after #at=, or null when the hash is not #at=...; a text that
+    // does not decode, or decodes to a NUL, is kept as it is, so that the
+    // show refuses it as it refuses any text that is not a whole number.
+    function atText() {
+        const at = /^#at=(.*)$/.exec(window.location.hash);
+        if (!at) return null;
+        try {
+            return decodeURIComponent(at[1]);
+        } catch (error) {
+            return at[1];
+        }
+    }
+
+    const at = atText();
     createQuillmoss({
         page,
         print() {},
         printErr(text) { page.note(text); },
     }).then((show) => {
-        if (at) {
+        if (at !== null) {
             // One frame, as quillmoss-capture --at draws it; no sound.
-            const text = decodeURIComponent(at[1]);
-            const textPtr = show.allocateUTF8(text);
-            const result = show._web_draw_at(textPtr);
-            show._free(textPtr);
-            if (result === 1) page.note("bad value for #at: '" + text + "' (a whole number)");
-            if (result === 2) page.note('#at must be within -2147483648..2147483647, not ' + text);
+            let result = 1;
+            if (!at.includes('\0')) {
+                const textPtr = show.allocateUTF8(at);
+                result = show._web_draw_at(textPtr);
+                show._free(textPtr);
+            }
+            if (result === 1) page.note("bad value for #at: '" + at + "' (a whole number)");
+            if (result === 2) page.note('#at must be within -2147483648..2147483647, not ' + at);
             overlay.hidden = true;
             body.dataset.state = 'ended';
             return;
@@ -199,28 +371,67 @@
             show.FS.writeFile(path, Uint8Array.from(atob(data), (c) => c.charCodeAt(0)));
         }
         show._web_prepare();
-        showOverlay('Quillmoss', 'click or press a key to start');
+        showOverlay('Quillmoss', 'click or press a key to start', true);
         body.dataset.state = 'start';
 
-        const start = (event) => {
-            if (body.dataset.state !== 'start') return;
-            if (event.type === 'keydown' && (event.key === 'Escape' || event.key === 'Tab' || event.repeat)) return;
+        // Once only, whatever happens in it: the show's loop can run once.
+        let started = false;
+        const start = () => {
+            if (started) return;
+            started = true;
             overlay.hidden = true;
+            body.dataset.state = 'playing';
             const soundReady = show._music_web_ready();
             show._web_start();  // Player_Start and the clock's zero
             window.quillmoss.clockZero = show._web_clock_zero();
-            if (soundReady) startSound(show, window.quillmoss.clockZero);
-            body.dataset.state = 'playing';
+            if (!soundReady) return;
+            try {
+                sound = startSound(show, window.quillmoss.clockZero);
+            } catch (error) {
+                stopSound();
+                soundNote('No music: the browser did not start the sound (' + (error.message || error) + ').');
+            }
         };
-        document.addEventListener('click', start);
+        const quit = () => {
+            if (body.dataset.state === 'playing') show._web_quit_key();
+        };
+
+        // Every gesture: the first starts the show, any later one lets a
+        // sound that did not start try again.
+        const gesture = (event) => {
+            if (body.dataset.state === 'start') {
+                if (event.type === 'keydown' && (event.key === 'Escape' || event.key === 'Tab' || event.repeat)) return;
+                start();
+            } else if (sound) {
+                sound.unlock();
+            }
+        };
+        for (const type of ['click', 'pointerup', 'touchend', 'keydown']) document.addEventListener(type, gesture);
+
         document.addEventListener('keydown', (event) => {
-            if (body.dataset.state === 'start') return start(event);
-            if (body.dataset.state !== 'playing') return;
-            if (event.key === 'm' || event.key === 'M' || event.key === ',') show._web_quit_key();
+            if (body.dataset.state !== 'playing' || event.repeat) return;
+            if (event.key === 'm' || event.key === 'M' || event.key === ',') quit();
             else if (event.key === 'f' || event.key === 'F') toggleFullscreen();
         });
         document.addEventListener('dblclick', () => {
             if (body.dataset.state === 'playing') toggleFullscreen();
+        });
+
+        // A finger (or a button) held on the page ends the show, as "m" does:
+        // a phone has no keys.
+        let holding = null;
+        const letGo = () => {
+            clearTimeout(holding);
+            holding = null;
+        };
+        document.addEventListener('pointerdown', (event) => {
+            if (body.dataset.state !== 'playing' || !event.isPrimary) return;
+            letGo();
+            holding = setTimeout(quit, HOLD_TO_END_MS);
+        });
+        for (const type of ['pointerup', 'pointercancel']) document.addEventListener(type, letGo);
+        document.addEventListener('contextmenu', (event) => {
+            if (body.dataset.state === 'playing') event.preventDefault();
         });
     }, (error) => {
         showOverlay('Quillmoss', 'The show could not start: ' + (error && error.message || error));

@@ -1,0 +1,657 @@
+// The show's web page in real headless browsers, Chromium and Firefox ESR,
+// driven by puppeteer-core:
+//
+//     node test_page.mjs ENGINE PAGE CAPTURE COMPOSE SOURCE_DIR
+//
+// ENGINE is chromium or firefox; PAGE is build-web/quillmoss.html; CAPTURE
+// and COMPOSE are the desktop build's quillmoss-capture and compose (the
+// frames to match, and short songs for pages of their own, written by the
+// same page writer as PAGE from the same pieces). The browser plays into a
+// PulseAudio server of the test's own. Times are measured from what the
+// page reports (its state, the show time of its last frame, the song's
+// position against the clock), never from guessed waits.
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+import {launch, sleep, startPulse} from './browsers.mjs';
+
+const [ENGINE, PAGE, CAPTURE, COMPOSE, SOURCE] = process.argv.slice(2).map((p, i) => (i ? path.resolve(p) : p));
+const FIREFOX = ENGINE === 'firefox';
+const ICON = path.join(path.dirname(CAPTURE), 'quillmoss.png');
+const SHOW_JS = path.join(path.dirname(PAGE), 'quillmoss.js');
+const WEB = path.join(SOURCE, 'src', 'shell', 'web');
+const WIDTH = 160, HEIGHT = 128;
+const TMP = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmoss-web-'));
+
+// The picture on the page's canvas as grey indices, one character '0'..'3'
+// a picture pixel, read at the centre of each scale x scale block. Read
+// through a copy, since repeated reads of the page's own canvas make the
+// browser suggest another kind of canvas in the console.
+function canvasGreys() {
+    const c = document.getElementById('screen');
+    const k = Number(c.dataset.scale);
+    if (c.width !== 160 * k || c.height !== 128 * k) return `bad size ${c.width} x ${c.height} at scale ${k}`;
+    const copy = document.createElement('canvas');
+    copy.width = c.width;
+    copy.height = c.height;
+    const g = copy.getContext('2d');
+    g.drawImage(c, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const grey = {255: '0', 192: '1', 128: '2', 0: '3'};
+    let s = '';
+    for (let y = 0; y < 128; y++) {
+        for (let x = 0; x < 160; x++) {
+            const i = 4 * ((y * k + (k >> 1)) * c.width + x * k + (k >> 1));
+            if (d[i] !== d[i + 1] || d[i] !== d[i + 2] || d[i + 3] !== 255 || !(d[i] in grey)) return 'bad ' + d.slice(i, i + 4);
+            s += grey[d[i]];
+        }
+    }
+    return s;
+}
+
+// Mean square of the page's sound output over the analyser's window.
+function outputPower() {
+    const a = window.quillmoss.analyser;
+    if (!a) return null;
+    const b = new Float32Array(a.fftSize);
+    a.getFloatTimeDomainData(b);
+    let s = 0;
+    for (const v of b) s += v * v;
+    return s / b.length;
+}
+
+function captureFrame(ms) {
+    const out = path.join(TMP, `at${ms}`);
+    const run = spawnSync(CAPTURE, ['--at', String(ms), '-o', out], {cwd: TMP});
+    assert.equal(run.status, 0, String(run.stderr));
+    return Array.from(fs.readFileSync(out + '.raw'), (b) => String(b & 3)).join('');
+}
+
+// A page like PAGE with another soundtrack, by the same page writer.
+function makePage(soundtrack, out) {
+    const run = spawnSync('python3', [path.join(SOURCE, 'tools', 'webpage', 'make_page.py'), path.join(WEB, 'page.html'),
+        SHOW_JS, path.join(WEB, 'page.js'), path.join(WEB, 'output_worklet.js'), soundtrack, ICON, out]);
+    assert.equal(run.status, 0, String(run.stderr));
+    return out;
+}
+
+// (name, first ms, last ms) of each scene, from the capture tool's --scenes.
+function sceneRows() {
+    const words = spawnSync(CAPTURE, ['--scenes'], {encoding: 'utf8'}).stdout.split(/\s+/).filter(Boolean);
+    const names = words.filter((_, i) => i % 2 === 0), starts = words.filter((_, i) => i % 2 === 1).map(Number);
+    const showEnd = 161070;  // the end of the credits' text
+    return names.map((n, i) => [n, starts[i], i + 1 < starts.length ? starts[i + 1] - 1 : showEnd]);
+}
+
+// A server of the page's folder over plain http; its port.
+function serve(folder) {
+    const server = http.createServer((request, response) => {
+        const file = path.join(folder, path.basename(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
+        fs.readFile(file, (error, data) => {
+            response.writeHead(error ? 404 : 200, {'Content-Type': 'text/html'});
+            response.end(error ? '' : data);
+        });
+    });
+    return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+let pulse, browser, page, problems;
+
+async function newBrowser(options = {}) {
+    const b = await launch(ENGINE, {pulse, ...options});
+    const p = (await b.pages())[0] || await b.newPage();
+    return [b, p];
+}
+
+function watch(p) {
+    const list = [];
+    p.on('pageerror', (error) => list.push('error: ' + error.message));
+    p.on('console', (message) => {
+        if (message.type() === 'error' || message.type() === 'warn' || message.type() === 'warning') list.push(message.text());
+    });
+    return list;
+}
+
+async function open(url, p = page) {
+    await p.goto('about:blank');
+    problems.length = 0;
+    await p.goto(url);
+}
+
+const js = (fn, ...args) => page.evaluate(fn, ...args);
+const state = (p = page) => p.evaluate(() => document.body.dataset.state || null);
+const note = (p = page) => p.evaluate(() => {
+    const n = document.getElementById('note');
+    return n.hidden ? '' : n.textContent;
+});
+const showTime = () => js(() => window.quillmoss.frameMs);
+const syncMs = (p = page) => p.evaluate(() => window.quillmoss.syncMs());
+
+// Polls until fn (run in the page) returns something true; that, or the last falsy value.
+async function waitUntil(fn, seconds, arg, p = page) {
+    const deadline = Date.now() + seconds * 1000;
+    for (;;) {
+        const value = await p.evaluate(fn, arg);
+        if (value || Date.now() >= deadline) return value;
+        await sleep(20);
+    }
+}
+
+async function waitState(want, seconds, p = page) {
+    if (!await waitUntil((w) => document.body.dataset.state === w, seconds, want, p)) {
+        assert.fail(`state ${await state(p)}, not ${want}, after ${seconds} s; note: ${await note(p)}`);
+    }
+    return Date.now();
+}
+
+async function waitShowTime(ms, seconds) {
+    if (!await waitUntil((m) => window.quillmoss.frameMs >= m, seconds, ms)) {
+        assert.fail(`the show did not reach ${ms} ms within ${seconds} s (at ${await showTime()})`);
+    }
+    return showTime();
+}
+
+// Waits for the song to be heard: the page's sync figure is there (the
+// output has started at the clock's zero) and its output is not silent.
+async function waitForSong(seconds, p = page) {
+    const deadline = Date.now() + seconds * 1000;
+    for (;;) {
+        const [sync, power] = await p.evaluate(`[window.quillmoss.syncMs(), (${outputPower})()]`);
+        if (sync !== null && power > 1e-5) return sync;
+        if (Date.now() >= deadline) assert.fail(`no song after ${seconds} s (sync ${sync}, power ${power}); note: ${await note(p)}`);
+        await sleep(50);
+    }
+}
+
+// Starts the show on a fresh page by a key and waits for its song.
+async function startShow(url = `file://${PAGE}`) {
+    await open(url);
+    await waitState('start', 15);
+    await page.keyboard.press('x');
+    await waitState('playing', 2);
+    return waitForSong(15);
+}
+
+// The song minus the clock, read every 50 ms for `seconds` of the page's own clock.
+async function syncReadings(seconds) {
+    const readings = [];
+    const end = await js(() => performance.now()) + seconds * 1000;
+    while (await js(() => performance.now()) < end) {
+        const s = await syncMs();
+        if (s !== null) readings.push(s);
+        await sleep(50);
+    }
+    return readings;
+}
+
+// The sink's level over `ms` of the test's time, in dBFS.
+async function recordFor(ms) {
+    const recording = pulse.record();
+    await sleep(ms);
+    return recording.stop();
+}
+
+function worst(readings) {
+    return readings.reduce((w, s) => (Math.abs(s) > Math.abs(w) ? s : w), 0);
+}
+
+async function endShow() {
+    if (await state() === 'playing') {
+        await page.keyboard.press('m');
+        await waitState('ended', 3);
+    }
+}
+
+before(async () => {
+    pulse = await startPulse(TMP);
+    [browser, page] = await newBrowser();
+    problems = watch(page);
+});
+
+after(async () => {
+    await browser?.close();
+    pulse?.stop();
+    fs.rmSync(TMP, {recursive: true, force: true});
+});
+
+describe(`the page in ${ENGINE}`, () => {
+    test('frames equal the capture tool\'s at every scene\'s first and last ms', async () => {
+        const times = sceneRows().flatMap(([, first, last]) => [first, last]);
+        times.push(-1, -5000, 1, 77777, 161071, 200000, -2147483648, 2147483647);
+        assert.ok(times.length >= 20);
+        for (const ms of times) {
+            await open(`file://${PAGE}#at=${ms}`);
+            await waitState('ended', 10);
+            assert.equal(await js(canvasGreys), captureFrame(ms), `the page's frame at ${ms} ms differs`);
+            assert.equal(await note(), '');
+        }
+        assert.deepEqual(problems, []);
+    });
+
+    test('every malformed #at gets the note the capture tool gives', async () => {
+        // text after #at= | what the page says (the capture tool's words for the same text)
+        const cases = [['abc', '(a whole number)'], ['+5', '(a whole number)'], ['', '(a whole number)'],
+            ['%', '(a whole number)'], ['100%', '(a whole number)'], ['5%00x', '(a whole number)'],
+            ['%E0%A4%A', '(a whole number)'], ['5%20', '(a whole number)'],
+            ['2147483648', 'must be within'], ['-2147483649', 'must be within']];
+        for (const [text, says] of cases) {
+            let decoded;
+            try { decoded = decodeURIComponent(text); } catch { decoded = text; }
+            const tool = spawnSync(CAPTURE, ['--at', decoded.replace(/\0/g, ''), '-o', path.join(TMP, 'x')], {encoding: 'utf8'});
+            if (!decoded.includes('\0')) {
+                assert.equal(tool.status, 2, text);
+                assert.ok(tool.stderr.includes(says), `${text}: the capture tool says ${tool.stderr}`);
+            }
+            await open(`file://${PAGE}#at=${text}`);
+            await waitState('ended', 10);
+            assert.ok((await note()).includes(says), `#at=${text}: the note is '${await note()}'`);
+        }
+    });
+
+    test('a run from the start screen: the picture moves, the song plays in step, "m" ends it', async () => {
+        await open(`file://${PAGE}`);
+        await waitState('start', 15);
+        assert.ok((await js(() => document.body.innerText)).includes('click or press a key to start'));
+        assert.equal(await showTime(), null, 'the show ran before the gesture');
+        await page.keyboard.press('x');
+        await waitState('playing', 2);
+        const first = await js(canvasGreys);
+        await waitShowTime(2000, 5);
+        assert.notEqual(await js(canvasGreys), first, 'the picture did not change over 2 s');
+        await waitForSong(15);
+
+        // Sound and sync over 20 s of the show, from its first second in step.
+        const power = [], sync = [];
+        let flowerChecked = false;
+        while (await showTime() < 20000) {
+            const [ms, p, s] = await js(`[window.quillmoss.frameMs, (${outputPower})(), window.quillmoss.syncMs()]`);
+            if (ms < 8000) power.push(p);
+            if (s !== null) sync.push(s);
+            if (ms >= 16000 && !flowerChecked) {
+                // The flower tunnel (15340..30679 ms), frame for frame: the
+                // canvas and the show time it was drawn for, read together.
+                const [at, greys] = await js(`[window.quillmoss.frameMs, (${canvasGreys})()]`);
+                assert.ok(at >= 15340 && at <= 30679, String(at));
+                assert.equal(greys, captureFrame(at), `the live frame at ${at} ms differs`);
+                flowerChecked = true;
+            }
+            await sleep(100);
+        }
+        assert.ok(flowerChecked);
+        const rmsDb = 10 * Math.log10(power.reduce((a, b) => a + b, 0) / power.length);
+        assert.ok(rmsDb > -40, `the first seconds are silent: ${rmsDb.toFixed(1)} dBFS`);
+        assert.ok(sync.length > 100, `${sync.length} sync readings`);
+        assert.ok(Math.abs(worst(sync)) <= 50, `the song strayed ${worst(sync).toFixed(0)} ms from the clock`);
+        console.error(`run: ${rmsDb.toFixed(1)} dBFS RMS; song minus clock ${Math.min(...sync).toFixed(0)}..` +
+                      `${Math.max(...sync).toFixed(0)} ms over ${sync.length} readings`);
+
+        const pressed = Date.now();
+        await page.keyboard.press('m');
+        const took = (await waitState('ended', 3)) - pressed;
+        assert.ok(took < 1000, `'m' took ${took} ms`);
+        assert.equal(await note(), '');
+        assert.deepEqual(problems, [], 'messages in the console on a normal run');
+    });
+
+    test('fresh starts each reach the song', async () => {
+        const runs = FIREFOX ? 20 : 5;
+        const took = [];
+        for (let i = 0; i < runs; i++) {
+            await open(`file://${PAGE}`);
+            await waitState('start', 15);
+            const pressed = Date.now();
+            await page.keyboard.press('x');
+            await waitState('playing', 2);
+            await waitForSong(10);
+            took.push((Date.now() - pressed) / 1000);
+            await endShow();
+        }
+        console.error(`${runs} starts reached the song in ${Math.min(...took).toFixed(2)}..${Math.max(...took).toFixed(2)} s`);
+    });
+
+    test('keys: what each does while the show plays, and silence once it has ended', async () => {
+        // key | ends the show
+        const keys = [['m', true], ['M', true], [',', true], ['x', false], ['Escape', false], ['Shift', false],
+                      ['Enter', false], [' ', false]];
+        for (const [key, ends] of keys) {
+            await startShow();
+            if (ends) {
+                // Firefox plays into the test's PulseAudio sink: the sink
+                // hears the song, then nothing. Chromium's headless output
+                // is a device of its own: its context must be closed.
+                const playing = await recordFor(400);
+                await page.keyboard.press(key);
+                await waitState('ended', 3);
+                const after = await recordFor(400);
+                if (FIREFOX) {
+                    assert.ok(playing > -45, `${key}: ${playing.toFixed(1)} dBFS heard while the song played`);
+                    assert.ok(after < -70, `${key}: ${after.toFixed(1)} dBFS heard after the end`);
+                }
+                assert.equal(await js(() => window.quillmoss.analyser.context.state), 'closed', `${key}: the sound goes on`);
+                assert.equal(await js(() => window.quillmoss.syncMs()), null);
+            } else {
+                await page.keyboard.press(key);
+                const ms = await showTime();
+                await waitShowTime(ms + 500, 5);
+                assert.equal(await state(), 'playing', `'${key}' ended the show`);
+                await endShow();
+            }
+        }
+    });
+
+    test('a stall of the page\'s thread: the song is back in step within 1 s', async () => {
+        await startShow();
+        await waitShowTime(5000, 10);
+        for (const stallMs of [400, 1500]) {
+            await js((ms) => { const end = performance.now() + ms; while (performance.now() < end) {} }, stallMs);
+            const stallEnd = await js(() => performance.now());
+            while (await js(() => performance.now()) < stallEnd + 1000) await sleep(20);
+            const readings = await syncReadings(3);
+            assert.ok(readings.length > 20);
+            assert.ok(Math.abs(worst(readings)) <= 50,
+                      `after a ${stallMs}-ms stall the song is ${worst(readings).toFixed(0)} ms from the clock`);
+        }
+        await endShow();
+    });
+
+    test('a hidden page comes back in step', async () => {
+        await startShow();
+        await waitShowTime(1000, 5);
+        // Hidden behind another tab for 3 s of the page's own clock.
+        const other = await browser.newPage();
+        await other.bringToFront();
+        await waitUntil(() => document.visibilityState === 'hidden', 5);
+        const hiddenAt = await js(() => performance.now());
+        while (await js(() => performance.now()) - hiddenAt < 3000) await sleep(50);
+        await page.bringToFront();
+        await other.close();
+        assert.equal(await js(() => document.visibilityState), 'visible');
+        const frames = await js(() => window.quillmoss.frames);
+        await waitUntil((f) => window.quillmoss.frames >= f + 2, 5, frames);
+        const [ms, clock] = await js(() => [window.quillmoss.frameMs, performance.now() - window.quillmoss.clockZero]);
+        assert.ok(Math.abs(clock - ms) < 100, `back from hiding, the frame is at ${ms} ms with the clock at ${clock}`);
+        while (await js(() => performance.now()) < hiddenAt + 4000 + 1000) await sleep(20);
+        const readings = await syncReadings(2);
+        assert.ok(Math.abs(worst(readings)) <= 50, `back from hiding, the song is ${worst(readings).toFixed(0)} ms from the clock`);
+        await endShow();
+    });
+
+    test('an audio clock 5 % slower than the wall clock: the song follows the wall clock', async () => {
+        // The page's clocks (performance.now, and the moments the output
+        // timestamps pair with audio time) run 5 % fast against the audio
+        // clock: what a page sees of an output device whose clock runs slow.
+        const [slow, p] = await newBrowser();
+        try {
+            await p.evaluateOnNewDocument(() => {
+                const realNow = performance.now.bind(performance);
+                const origin = realNow();
+                const fast = (t) => origin + (t - origin) * 1.05;
+                performance.now = () => fast(realNow());
+                const stamp = AudioContext.prototype.getOutputTimestamp;
+                AudioContext.prototype.getOutputTimestamp = function () {
+                    const s = stamp.call(this);
+                    return {contextTime: s.contextTime, performanceTime: fast(s.performanceTime)};
+                };
+            });
+            await p.goto(`file://${PAGE}`);
+            await waitState('start', 15, p);
+            await p.keyboard.press('x');
+            await waitForSong(10, p);
+            const start = await p.evaluate(() => performance.now());
+            while (await p.evaluate(() => performance.now()) < start + 1000) await sleep(20);
+            const readings = [];
+            while (await p.evaluate(() => window.quillmoss.frameMs) < 60000) {
+                readings.push(await syncMs(p));
+                await sleep(100);
+            }
+            assert.ok(readings.length > 200 && !readings.includes(null));
+            assert.ok(Math.abs(worst(readings)) <= 50, `over 60 s the song strayed ${worst(readings).toFixed(0)} ms from the clock`);
+        } finally {
+            await slow.close();
+        }
+    });
+
+    test('a short song ends the show', async () => {
+        const song = path.join(TMP, 'short.mod');
+        assert.equal(spawnSync(COMPOSE, ['--patterns', '2', song]).status, 0);
+        await open(`file://${makePage(song, path.join(TMP, 'short.html'))}`);
+        await waitState('start', 15);
+        await page.keyboard.press(' ');
+        const started = await waitState('playing', 2);
+        const ended = await waitState('ended', 25);
+        const seconds = (ended - started) / 1000;
+        assert.ok(seconds >= 15.0 && seconds <= 17.5, `the show ended ${seconds} s after the start`);
+        assert.ok((await js(() => document.body.innerText)).includes('The end'));
+    });
+
+    test('a missing soundtrack gives a silent show with a note', async () => {
+        const empty = path.join(TMP, 'empty.mod');
+        fs.writeFileSync(empty, '');
+        await open(`file://${makePage(empty, path.join(TMP, 'silent.html'))}`);
+        await waitState('start', 15);
+        await page.keyboard.press('x');
+        await waitState('playing', 2);
+        await waitShowTime(1000, 5);
+        assert.ok((await note()).includes('No music: the soundtrack could not be loaded'), await note());
+        assert.equal(await js(() => !!window.quillmoss.analyser), false);
+        await endShow();
+    });
+
+    test('served over http, from localhost and from a host that is not a secure context', async () => {
+        const server = await serve(path.dirname(PAGE));
+        const port = server.address().port;
+        // Chromium maps the name to this machine; Firefox counts it as local.
+        const [plain, p] = await newBrowser(FIREFOX ? {prefs: {'network.dns.localDomains': 'demo.test'}}
+                                                   : {args: ['--host-resolver-rules=MAP demo.test 127.0.0.1']});
+        try {
+            for (const host of ['127.0.0.1', 'demo.test']) {
+                const errors = watch(p);
+                await p.goto(`http://${host}:${port}/${path.basename(PAGE)}`);
+                await waitState('start', 15, p);
+                assert.equal(await p.evaluate(() => window.isSecureContext), host !== 'demo.test', host);
+                await p.keyboard.press('x');
+                await waitState('playing', 2, p);
+                await waitForSong(10, p);
+                // Further gestures start nothing again.
+                await p.keyboard.press('x');
+                await p.mouse.click(10, 10);
+                const ms = await p.evaluate(() => window.quillmoss.frameMs);
+                await waitUntil((m) => window.quillmoss.frameMs > m + 500, 5, ms, p);
+                await p.keyboard.press('m');
+                await waitState('ended', 3, p);
+                // Where the page has no AudioWorklet, its sound goes through
+                // a ScriptProcessorNode, which Chromium calls deprecated.
+                assert.deepEqual(errors.filter((e) => !/ScriptProcessorNode is deprecated/.test(e)), [], host);
+                await p.goto('about:blank');
+            }
+        } finally {
+            await plain.close();
+            server.close();
+        }
+    });
+
+    test('a key that does not unlock sound, then a click: the sound starts on the click', async () => {
+        // A browser that lets a page play only after a gesture it counts,
+        // and counts no modifier key, as browsers do for people's keys (keys
+        // sent by a test driver count whatever they are): a context made or
+        // resumed from any other event stays suspended.
+        const [strict, p] = await newBrowser({autoplay: false});
+        try {
+            await p.evaluateOnNewDocument(() => {
+                const modifiers = ['Shift', 'Control', 'Alt', 'Meta'];
+                const counts = () => !!window.event && !(window.event.type === 'keydown' && modifiers.includes(window.event.key));
+                const resume = AudioContext.prototype.resume;
+                window.AudioContext = class extends AudioContext {
+                    constructor(options) {
+                        super(options);
+                        this.held = !counts();
+                        if (this.held) this.suspend();
+                    }
+
+                    resume() {
+                        if (this.held && !counts()) return new Promise(() => {});
+                        this.held = false;
+                        return resume.call(this);
+                    }
+                };
+            });
+            await p.goto(`file://${PAGE}`);
+            await waitState('start', 15, p);
+            await p.keyboard.press('Shift');
+            await waitState('playing', 2, p);
+            // The show runs, its sound waits, and the note says what to do.
+            assert.ok(await waitUntil(() => document.getElementById('note').textContent.includes('has not started yet'), 10,
+                                      undefined, p), 'no note while the sound waits');
+            assert.equal(await p.evaluate(() => window.quillmoss.analyser.context.state), 'suspended');
+            assert.equal(await syncMs(p), null);
+            await p.mouse.click(20, 20);
+            await waitForSong(10, p);
+            assert.equal(await note(p), '', 'the note stayed once the sound played');
+            await p.keyboard.press('m');
+            await waitState('ended', 3, p);
+        } finally {
+            await strict.close();
+        }
+    });
+
+    test('output latencies of 0.3 and 1 s: in step, and back in step after a stall',
+         {skip: !FIREFOX && "Chromium's headless output does not take PulseAudio's latency"}, async () => {
+        for (const latency of [300, 1000]) {
+            const [slow, p] = await newBrowser({env: {PULSE_LATENCY_MSEC: String(latency)}});
+            try {
+                await p.goto(`file://${PAGE}`);
+                await waitState('start', 15, p);
+                await p.keyboard.press('x');
+                await waitForSong(15, p);
+                const outputLatency = await p.evaluate(() => window.quillmoss.analyser.context.outputLatency);
+                assert.ok(outputLatency >= latency / 1000 * 0.3, `${latency}: an output latency of ${outputLatency} s`);
+                await p.evaluate(() => { const end = performance.now() + 1500; while (performance.now() < end) {} });
+                const stallEnd = await p.evaluate(() => performance.now());
+                while (await p.evaluate(() => performance.now()) < stallEnd + 1000) await sleep(20);
+                const readings = [];
+                while (await p.evaluate(() => performance.now()) < stallEnd + 4000) {
+                    readings.push(await syncMs(p));
+                    await sleep(50);
+                }
+                assert.ok(!readings.includes(null) && readings.length > 20);
+                assert.ok(Math.abs(worst(readings)) <= 50,
+                          `latency ${latency} ms: after a stall the song is ${worst(readings).toFixed(0)} ms from the clock`);
+            } finally {
+                await slow.close();
+            }
+        }
+    });
+
+    test('a finger held on the picture ends the show; a tap does not', async () => {
+        await startShow();
+        await page.mouse.click(100, 100);
+        const ms = await showTime();
+        await waitShowTime(ms + 1500, 5);
+        assert.equal(await state(), 'playing', 'a tap ended the show');
+        await page.mouse.move(100, 100);
+        await page.mouse.down();
+        const held = Date.now();
+        await waitState('ended', 4);
+        await page.mouse.up();
+        assert.ok(Date.now() - held >= 900, 'ended before the hold was long enough');
+    });
+
+    test('whole-number scales, centred, and every picture pixel a whole block of device pixels', async () => {
+        // width, height (CSS px), device pixel ratio | scale
+        const cases = [[320, 256, 1, 2], [320, 240, 1, 1], [1920, 1080, 1, 8], [800, 600, 1, 4], [100, 80, 1, 1],
+            [390, 844, 3, 7], [412, 915, 2.625, 6], [800, 600, 1.5, 7], [390, 844, 2, 4], [360, 640, 3, 6]];
+        const frame = captureFrame(20000);
+        for (const [width, height, ratio, scale] of cases) {
+            // A real device pixel ratio: Firefox's own for the viewport;
+            // Chromium's as a device scale factor from its start, since its
+            // emulated ratio (DevTools' device mode) lays pages out in whole
+            // CSS pixels and stretches the result.
+            const [own, p] = FIREFOX ? [null, page] : await newBrowser({args: [`--force-device-scale-factor=${ratio}`]});
+            try {
+                await p.setViewport({width, height, deviceScaleFactor: ratio});
+                await p.goto('about:blank');
+                await p.goto(`file://${PAGE}#at=20000`);
+                await waitState('ended', 10, p);
+                await p.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+                const [left, top, w, h, vw, vh, dpr, dataScale, greys] = await p.evaluate(`(() => {
+                    const c = document.getElementById('screen'), r = c.getBoundingClientRect();
+                    return [r.left, r.top, r.width, r.height, innerWidth, innerHeight, devicePixelRatio, c.dataset.scale,
+                            (${canvasGreys})()];
+                })()`);
+                const where = `${width} x ${height} at ${ratio}`;
+                assert.deepEqual([vw, vh], [width, height], where);
+                assert.ok(Math.abs(dpr - ratio) < 1e-6, `${where}: the page sees a ratio of ${dpr}`);
+                assert.equal(dataScale, String(scale), where);
+                assert.ok(Math.abs(w * ratio - WIDTH * scale) < 0.05 && Math.abs(h * ratio - HEIGHT * scale) < 0.05, `${where}: ${w} x ${h}`);
+                assert.equal(greys, frame, `${where}: the canvas does not hold the frame`);
+                if (w > vw || h > vh) continue;
+                assert.ok(Math.abs(left - (vw - w) / 2) <= 1 && Math.abs(top - (vh - h) / 2) <= 1, `${where}: not centred`);
+                // The screenshot, in device pixels: each picture pixel a
+                // scale x scale block of one grey, the blocks the frame.
+                const shot = path.join(TMP, 'shot.png');
+                await p.screenshot({path: shot});
+                const x0 = Math.round(left * ratio), y0 = Math.round(top * ratio);
+                const grey = spawnSync('convert', [shot, '-crop', `${WIDTH * scale}x${HEIGHT * scale}+${x0}+${y0}`,
+                    '+repage', '-colorspace', 'gray', '-depth', '8', 'gray:-'], {maxBuffer: 1 << 26});
+                assert.equal(grey.status, 0, String(grey.stderr));
+                const pixels = grey.stdout, side = WIDTH * scale;
+                assert.equal(pixels.length, side * HEIGHT * scale, where);
+                const levels = {255: '0', 192: '1', 128: '2', 0: '3'};
+                let bad = 0;
+                for (let y = 0; y < HEIGHT * scale; y++) {
+                    for (let x = 0; x < side; x++) {
+                        if (levels[pixels[y * side + x]] !== frame[Math.floor(y / scale) * WIDTH + Math.floor(x / scale)]) bad++;
+                    }
+                }
+                assert.equal(bad, 0, `${where}: ${bad} device pixels differ from a clean ${scale} x ${scale} enlargement`);
+            } finally {
+                await own?.close();
+            }
+        }
+        // Refitted when the window changes.
+        await page.setViewport({width: 800, height: 600, deviceScaleFactor: 1});
+        await open(`file://${PAGE}#at=20000`);
+        await waitState('ended', 10);
+        await page.setViewport({width: 500, height: 400, deviceScaleFactor: 1});
+        assert.equal(await waitUntil(() => document.getElementById('screen').dataset.scale === '3', 5), true);
+        await page.setViewport({width: 800, height: 600, deviceScaleFactor: 1});
+    });
+
+    test('fullscreen on "f"', {skip: FIREFOX && 'headless Firefox has no fullscreen'}, async () => {
+        await startShow();
+        await page.keyboard.press('f');
+        assert.ok(await waitUntil(() => !!document.fullscreenElement, 3), '"f" did not go fullscreen');
+        await page.keyboard.press('f');
+        assert.ok(await waitUntil(() => !document.fullscreenElement, 3), '"f" did not leave fullscreen');
+        await endShow();
+    });
+
+    test('a browser without WebAssembly gets a message', async () => {
+        const [bare, p] = await newBrowser();
+        try {
+            await p.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+            await p.goto(`file://${PAGE}`);
+            assert.ok(await waitUntil(() => document.body.innerText.includes('cannot run WebAssembly'), 5, undefined, p));
+        } finally {
+            await bare.close();
+        }
+    });
+
+    test('a browser with scripts off gets a message', async () => {
+        const [off, p] = await newBrowser(FIREFOX ? {prefs: {'javascript.enabled': false}} : {});
+        try {
+            if (!FIREFOX) await p.setJavaScriptEnabled(false);
+            await p.goto(`file://${PAGE}`);
+            const text = await p.$eval('body', (b) => b.innerText).catch(() => null);
+            const html = text ?? fs.readFileSync(PAGE, 'utf8');
+            assert.ok(text !== null, 'the page could not be read');
+            assert.ok(html.includes('allow scripts'), html.slice(0, 200));
+        } finally {
+            await off.close();
+        }
+    });
+});
