@@ -1,6 +1,9 @@
 # Quillmoss: `make run` to watch the show, `make test` to run the tests.
+# The build folders are those of CMakePresets.json, which hold their settings.
 BUILD := build
 JOBS := 2
+# Where the build puts the song, as the show looks for it: src/song/song.h's MODULE_PATH.
+SONG := $(BUILD)/$(shell sed -n 's/.*MODULE_PATH = "\(.*\)";/\1/p' src/song/song.h)
 
 SANITIZE := build-sanitize
 TSAN := build-tsan
@@ -22,8 +25,9 @@ web-deps:
 windows-deps:
 	@scripts/install-deps windows
 
+# Each build folder's settings are a preset of CMakePresets.json.
 $(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --preset release
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
@@ -48,10 +52,7 @@ WEB := build-web
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 web: build web-deps
 	$(EMSCRIPTEN_ENV) scripts/build-libmikmod $(WEB)/libmikmod emcc "-O2"
-	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB) -DCMAKE_BUILD_TYPE=Release \
-	    -DQUILLMOSS_MIKMOD_DIR=$(CURDIR)/$(WEB)/libmikmod \
-	    -DQUILLMOSS_SOUNDTRACK=$(CURDIR)/$(BUILD)/Quillmoss.app/Contents/Resources/fif.mod \
-	    -DQUILLMOSS_ICON=$(CURDIR)/$(BUILD)/quillmoss.png >/dev/null
+	$(EMSCRIPTEN_ENV) emcmake cmake --preset web -DQUILLMOSS_SOUNDTRACK=$(CURDIR)/$(SONG) >/dev/null
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB) -j$(JOBS)
 	@echo "The page: $(WEB)/quillmoss.html ($$(stat -c %s $(WEB)/quillmoss.html) bytes)"
 
@@ -62,15 +63,14 @@ web: build web-deps
 WINDOWS := build-windows
 windows: build windows-deps
 	scripts/build-windows-deps $(WINDOWS)/deps
-	cmake -S . -B $(WINDOWS) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
-	    -DQUILLMOSS_WINDOWS_DEPS=$(CURDIR)/$(WINDOWS)/deps \
-	    -DQUILLMOSS_SOUNDTRACK=$(CURDIR)/$(BUILD)/Quillmoss.app/Contents/Resources/fif.mod >/dev/null
+	cmake --preset windows -DQUILLMOSS_SOUNDTRACK=$(CURDIR)/$(SONG) >/dev/null
 	cmake --build $(WINDOWS) -j$(JOBS)
+	cd $(WINDOWS) && cpack -G ZIP >/dev/null
 	@echo "The zip: $(WINDOWS)/Quillmoss-win64.zip ($$(stat -c %s $(WINDOWS)/Quillmoss-win64.zip) bytes)"
 
 # The same build folder with the tests and benchmarks, which must be found.
 test-build: test-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUILLMOSS_TESTS=ON
+	cmake --preset tests
 	cmake --build $(BUILD) -j$(JOBS)
 
 test: test-build web windows sanitize tsan
@@ -79,12 +79,11 @@ test: test-build web windows sanitize tsan
 # Every unit test and a render of every millisecond of the show under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 # Also builds Debian's libmikmod instrumented the same way, for the test of
-# the library's own faults (tests/libmikmod_faults.sh).
+# the library's own faults (tests/song/libmikmod_faults.sh).
 MIKMOD_SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize=shift-base -fno-omit-frame-pointer -g -O1
 sanitize: test-deps
 	scripts/build-libmikmod $(SANITIZE)/libmikmod gcc "$(MIKMOD_SANITIZE_FLAGS)"
-	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOSS_SANITIZE=ON -DQUILLMOSS_TESTS=ON \
-	    -DQUILLMOSS_MIKMOD_DIR=$(CURDIR)/$(SANITIZE)/libmikmod
+	cmake --preset sanitize
 	cmake --build $(SANITIZE) -j$(JOBS)
 	cd $(SANITIZE) && ctest --output-on-failure -j$(JOBS) -L unit
 
@@ -92,10 +91,10 @@ sanitize: test-deps
 # server: the feeder thread against the frame loop, a hung and a killed
 # server included. libmikmod itself is not instrumented (see the README).
 tsan: test-deps
-	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOSS_TSAN=ON -DBUILD_TESTING=OFF
+	cmake --preset tsan
 	cmake --build $(TSAN) -j$(JOBS) --target quillmoss compose flipcount
 	INSTRUMENTED=1 STOP_LIMIT=5 QUIT_LIMIT=5 TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$(CURDIR)/tests/tsan.supp" \
-	    tests/with-xvfb.sh tests/e2e_music.sh \
+	    tests/with-xvfb.sh tests/window/music.sh \
 	    $(CURDIR)/$(TSAN)/quillmoss $(CURDIR)/$(TSAN)/compose $(CURDIR)/$(TSAN)/libflipcount.so pulse
 
 # The pictures in docs/: the contact sheet and the font sheet.
@@ -116,11 +115,11 @@ fuzz: test-build
 	@scripts/install-deps fuzz
 	scripts/build-libmikmod $(FUZZ)/libmikmod clang "$(MIKMOD_FUZZ_FLAGS)"
 	mkdir -p $(FUZZ)/corpus $(FUZZ)/findings
-	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined tests/fuzz_module.cpp \
+	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined tests/song/fuzz_module.cpp src/song/mixer.cpp \
 	    -Isrc -I$(FUZZ)/libmikmod/include $(FUZZ)/libmikmod/lib/libmikmod.a -lpthread -lm -o $(FUZZ)/fuzz_module
-	cp $(BUILD)/Quillmoss.app/Contents/Resources/fif.mod $(FUZZ)/corpus/song.mod
+	cp $(SONG) $(FUZZ)/corpus/song.mod
 	for n in 1 2 3; do $(BUILD)/compose --patterns $$n $(FUZZ)/corpus/short-$$n.mod; done
-	python3 tests/fixtures/make_modules.py $(FUZZ)/corpus
+	python3 tests/song/fixtures/make_modules.py $(FUZZ)/corpus
 	# The library has known faults (README): go on past each crash, so that a
 	# run collects every distinct one in findings/.
 	cd $(FUZZ) && ./fuzz_module -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \

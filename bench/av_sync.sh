@@ -14,8 +14,8 @@ SHOW="$BUILD/quillmoss"
 . "$here/../tests/lib.sh"
 trap '{ kill -KILL ${keep:-} ${recorder:-} ${pulse:-}; wait; } 2>/dev/null; rm -rf "$work"' EXIT
 
-mkdir -p "$work/Quillmoss.app/Contents/Resources"
-cp "$BUILD/Quillmoss.app/Contents/Resources/fif.mod" "$work/Quillmoss.app/Contents/Resources/"
+mkdir -p "$work/$SONG_FOLDER"
+cp "$BUILD/$SONG_PATH" "$work/$SONG_FOLDER/"
 ( cd "$work" && "$BUILD/quillmoss-capture" --fps 1 --audio "$work/ref.wav" -o "$work/frames" >/dev/null 2>&1 )
 
 start_pulse "$work"

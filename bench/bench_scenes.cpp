@@ -9,7 +9,7 @@
 #include "gfx/frame.h"
 #include "gfx/scale.h"
 #include "scenes/scenes.h"
-#include "shell/timeline.h"
+#include "core/timeline.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void BM_init(benchmark::State &state, void (*init)())
 // Every scene's two steps, from the timeline; the credits over their text.
 const bool registered = [] {
     for (const TimelineRow &r : Timeline) {
-        const int32_t last = &r == &Timeline[TIMELINE_ROWS - 1] ? CREDITS_SHOWN_MS - 1 : r.last_ms - r.start_ms;
+        const int32_t last = r.last_ms - r.start_ms;
         benchmark::RegisterBenchmark((std::string("BM_draw/") + r.name).c_str(), BM_draw, r.draw, 0, last);
     }
     for (const TimelineRow &r : Timeline)

@@ -6,10 +6,10 @@
 #   bench/capture_speed.sh [BUILD]
 set -eu
 BUILD=$(readlink -f "${1:-build}")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/Quillmoss.app/Contents/Resources"
-cp "$BUILD/Quillmoss.app/Contents/Resources/fif.mod" "$work/Quillmoss.app/Contents/Resources/"
+. "$(dirname "$0")/../tests/lib.sh"
+scratch_folder
+mkdir -p "$work/$SONG_FOLDER"
+cp "$BUILD/$SONG_PATH" "$work/$SONG_FOLDER/"
 cd "$work"
 SHOW_SECONDS=161.647
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "scenes/scenes.h"
-#include "shell/timeline.h"
+#include "core/timeline.h"
 
 int main()
 {
@@ -21,7 +21,7 @@ int main()
     constexpr int BATCHES = 21, PER_BATCH = 1024, SWEEPS = 32;
     run_scene_inits();
     for (const TimelineRow &r : Timeline) {
-        const int32_t last = &r == &Timeline[TIMELINE_ROWS - 1] ? CREDITS_SHOWN_MS - 1 : r.last_ms - r.start_ms;
+        const int32_t last = r.last_ms - r.start_ms;
         std::vector<double> batches;
         for (int b = 0; b < BATCHES; b++) {
             const auto t0 = Clock::now();

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/display.h"
+#include "platform/display.h"
 
 int main(int argc, char *argv[])
 {

@@ -14,8 +14,8 @@ here=$(dirname "$(readlink -f "$0")")
 . "$here/../tests/lib.sh"
 work=$(mktemp -d)
 trap '{ kill -KILL ${pulse:-}; wait; } 2>/dev/null; rm -rf "$work"' EXIT
-mkdir -p "$work/silent" "$work/pulse/Quillmoss.app/Contents/Resources"
-cp "$BUILD/Quillmoss.app/Contents/Resources/fif.mod" "$work/pulse/Quillmoss.app/Contents/Resources/"
+mkdir -p "$work/silent" "$work/pulse/$SONG_FOLDER"
+cp "$BUILD/$SONG_PATH" "$work/pulse/$SONG_FOLDER/"
 start_pulse "$work"
 
 run() {  # folder [show options...]

@@ -5,7 +5,7 @@
 # FILE and PNG are the soundtrack and the icon the desktop build made. Leaves
 # quillmoss.html.
 set(QUILLMOSS_MIKMOD_DIR "" CACHE PATH "libmikmod built for WebAssembly")
-set(QUILLMOSS_SOUNDTRACK "" CACHE FILEPATH "the composed soundtrack (fif.mod)")
+set(QUILLMOSS_SOUNDTRACK "" CACHE FILEPATH "the composed soundtrack")
 set(QUILLMOSS_ICON "" CACHE FILEPATH "the show's icon (quillmoss.png)")
 if(NOT EXISTS "${QUILLMOSS_MIKMOD_DIR}/lib/libmikmod.a" OR NOT EXISTS "${QUILLMOSS_SOUNDTRACK}"
    OR NOT EXISTS "${QUILLMOSS_ICON}")
@@ -14,9 +14,9 @@ if(NOT EXISTS "${QUILLMOSS_MIKMOD_DIR}/lib/libmikmod.a" OR NOT EXISTS "${QUILLMO
 endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-set(WEB ${CMAKE_CURRENT_SOURCE_DIR}/src/shell/web)
-add_executable(quillmoss src/shell/main_web.cpp src/shell/display_web.cpp src/shell/music_web.cpp
-               src/shell/module_file.cpp)
+set(WEB ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web)
+add_executable(quillmoss src/platform/web/main.cpp src/platform/web/display.cpp src/platform/web/music.cpp
+               src/platform/show.cpp src/song/mixer.cpp src/song/module_file.cpp)
 target_include_directories(quillmoss PRIVATE ${QUILLMOSS_MIKMOD_DIR}/include)
 target_link_libraries(quillmoss PRIVATE quillmoss_core ${QUILLMOSS_MIKMOD_DIR}/lib/libmikmod.a)
 # One file of JavaScript with the WebAssembly inlined; the page makes the
@@ -29,7 +29,7 @@ target_link_options(quillmoss PRIVATE
 set_target_properties(quillmoss PROPERTIES SUFFIX .js)
 
 # The draw steps alone, for bench/web_bench.mjs: draw_steps.js and a page to run it.
-add_executable(draw_steps bench/draw_steps.cpp src/shell/display_offscreen.cpp)
+add_executable(draw_steps bench/draw_steps.cpp src/platform/offscreen/display.cpp)
 target_link_libraries(draw_steps PRIVATE quillmoss_core)
 target_link_options(draw_steps PRIVATE -sSINGLE_FILE=1 -sENVIRONMENT=web)
 set_target_properties(draw_steps PROPERTIES SUFFIX .js EXCLUDE_FROM_ALL TRUE)
@@ -37,10 +37,10 @@ set_target_properties(draw_steps PROPERTIES SUFFIX .js EXCLUDE_FROM_ALL TRUE)
 set(PAGE ${CMAKE_BINARY_DIR}/quillmoss.html)
 add_custom_command(
   OUTPUT ${PAGE}
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/webpage/make_page.py
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/packaging/web/make_page.py
           ${WEB}/page.html $<TARGET_FILE:quillmoss> ${WEB}/page.js ${WEB}/output_worklet.js
           ${QUILLMOSS_SOUNDTRACK} ${QUILLMOSS_ICON} ${PAGE}
   DEPENDS quillmoss ${WEB}/page.html ${WEB}/page.js ${WEB}/output_worklet.js
-          ${CMAKE_CURRENT_SOURCE_DIR}/tools/webpage/make_page.py ${QUILLMOSS_SOUNDTRACK} ${QUILLMOSS_ICON}
+          ${CMAKE_CURRENT_SOURCE_DIR}/packaging/web/make_page.py ${QUILLMOSS_SOUNDTRACK} ${QUILLMOSS_ICON}
   COMMENT "Writing the page")
 add_custom_target(page ALL DEPENDS ${PAGE})

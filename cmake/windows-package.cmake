@@ -1,8 +1,9 @@
 # The Windows zip (make windows): the show, its capture tool, the soundtrack
 # where the show reads it (relative to the working folder, which a double
-# click sets to the program's folder) and a README.txt.
+# click sets to the program's folder) and a README.txt, in one folder,
+# Quillmoss, packed by CPack's ZIP generator into Quillmoss-win64.zip.
 #   QUILLMOSS_SOUNDTRACK: the soundtrack the Linux build composed.
-set(QUILLMOSS_SOUNDTRACK "" CACHE FILEPATH "the composed soundtrack (fif.mod)")
+set(QUILLMOSS_SOUNDTRACK "" CACHE FILEPATH "the composed soundtrack")
 if(NOT EXISTS "${QUILLMOSS_SOUNDTRACK}")
   message(FATAL_ERROR "the Windows build needs QUILLMOSS_SOUNDTRACK (make windows sets it)")
 endif()
@@ -10,16 +11,17 @@ endif()
 # The show is a windowed program: no console window opens on a double click.
 target_link_options(quillmoss PRIVATE -mwindows)
 
-set(STAGE ${CMAKE_BINARY_DIR}/Quillmoss)
-set(ZIP ${CMAKE_BINARY_DIR}/Quillmoss-win64.zip)
-add_custom_command(
-  OUTPUT ${ZIP}
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${STAGE} ${ZIP}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${STAGE}/Quillmoss.app/Contents/Resources
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:quillmoss> $<TARGET_FILE:quillmoss-capture> ${STAGE}
-  COMMAND ${CMAKE_COMMAND} -E copy ${QUILLMOSS_SOUNDTRACK} ${STAGE}/Quillmoss.app/Contents/Resources/fif.mod
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/tools/windows/README.txt ${STAGE}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR} ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip Quillmoss
-  DEPENDS quillmoss quillmoss-capture ${QUILLMOSS_SOUNDTRACK} ${CMAKE_CURRENT_SOURCE_DIR}/tools/windows/README.txt
-  COMMENT "Packing Quillmoss-win64.zip")
-add_custom_target(windows_zip ALL DEPENDS ${ZIP})
+# The README names the song's path as Windows writes it.
+string(REPLACE "/" "\\" SONG_PATH_WINDOWS "${SONG_PATH}")
+string(REGEX REPLACE "/.*" "" SONG_TOP "${SONG_PATH}")
+configure_file(packaging/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY)
+
+get_filename_component(SONG_NAME ${SONG_PATH} NAME)
+install(TARGETS quillmoss quillmoss-capture RUNTIME DESTINATION Quillmoss)
+install(FILES ${QUILLMOSS_SOUNDTRACK} DESTINATION Quillmoss/${SONG_FOLDER} RENAME ${SONG_NAME})
+install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION Quillmoss)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME Quillmoss-win64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+include(CPack)

@@ -139,12 +139,22 @@ scratch_folder() {
     trap 'eval "${on_exit:-}"; [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null; chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
 }
 
+# The song's facts, read from the show's own header (src/song/song.h):
+# SONG_PATH, where the show and the capture tool look for the song, relative
+# to the folder they start in; SONG_FOLDER, its folder; SONG_TOP, that path's
+# first folder; MIX_RATE, the rate the show mixes it at.
+song_fact() { sed -n "s/.*[^A-Z_]$1 = \"\{0,1\}\([^\";]*\)\"\{0,1\};.*/\1/p" "$(dirname "${BASH_SOURCE[0]}")/../src/song/song.h"; }
+SONG_PATH=$(song_fact MODULE_PATH)
+SONG_FOLDER=$(dirname "$SONG_PATH")
+SONG_TOP=${SONG_PATH%%/*}
+MIX_RATE=$(song_fact MIX_RATE)
+
 # song_folder [COMPOSE ARGS...]: makes a temporary working folder, `work`,
 # with a song by $COMPOSE where the show and the capture tool look for it.
 song_folder() {
     scratch_folder
-    mkdir -p "$work/Quillmoss.app/Contents/Resources"
-    "$COMPOSE" "$@" "$work/Quillmoss.app/Contents/Resources/fif.mod" || fail "compose"
+    mkdir -p "$work/$SONG_FOLDER"
+    "$COMPOSE" "$@" "$work/$SONG_PATH" || fail "compose"
 }
 
 # shot FILE GEOMETRY: a screenshot of that part of the screen.

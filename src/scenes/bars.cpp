@@ -11,7 +11,7 @@
 #include "gfx/fixed.h"
 #include "gfx/font.h"
 #include "gfx/sine.h"
-#include "shell/display.h"
+#include "gfx/present.h"
 #include "scenes/scenes.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/font.h"
-#include "shell/display.h"
+#include "gfx/present.h"
 #include "scenes/scenes.h"
 
 namespace {

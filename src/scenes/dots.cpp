@@ -8,7 +8,7 @@
 #include "gfx/bitmap.h"
 #include "gfx/fixed.h"
 #include "gfx/sine.h"
-#include "shell/display.h"
+#include "gfx/present.h"
 #include "scenes/dots.h"
 #include "scenes/scenes.h"
 
@@ -21,7 +21,6 @@ Matrix3 rot_z = {{0, 0, 0, 0, 0, 0, 0, 0, 256}};
 Matrix3 rot_xy, rot_xyz;
 
 constexpr int32_t SHAPE_B_MS = 15340;       // second shape and the birds from here
-constexpr int32_t BEAK_CYCLE_MS = 3835;     // 64 beak_pattern entries
 
 SineTable dots_sine;
 Frame dots_frame;
@@ -110,7 +109,7 @@ void dots_project(const Point3 *p, const Matrix3 *m, int32_t *sx, int32_t *sy)
 
 int32_t dots_beak_index(int32_t t)
 {
-    return (wrap_mul(t, 64) / BEAK_CYCLE_MS) & 63;
+    return (wrap_mul(t, BEAK_STEPS) / BEAK_CYCLE_MS) & (BEAK_STEPS - 1);
 }
 
 void dots_init()

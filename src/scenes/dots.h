@@ -34,5 +34,11 @@ extern const Bitmap bird_left_shut, bird_left_open, bird_right_shut, bird_right_
 // + 80 and floor(Y / 2048) + 64.
 void dots_project(const Point3 *p, const Matrix3 *m, int32_t *sx, int32_t *sy);
 
+// The birds' beaks open and shut to beak_pattern (data/beak_pattern.inc):
+// BEAK_STEPS entries over BEAK_CYCLE_MS, over and over. The soundtrack's bird
+// calls follow the same rhythm (tools/compose/score.cpp).
+constexpr int32_t BEAK_CYCLE_MS = 3835;
+constexpr int32_t BEAK_STEPS = 64;
+
 // Which beak_pattern entry time t shows (for t of the second half).
 int32_t dots_beak_index(int32_t t);

@@ -10,7 +10,7 @@
 #include "gfx/bitmap.h"
 #include "gfx/fixed.h"
 #include "gfx/sine.h"
-#include "shell/display.h"
+#include "gfx/present.h"
 #include "scenes/flower_tunnel.h"
 #include "scenes/scenes.h"
 

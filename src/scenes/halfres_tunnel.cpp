@@ -8,7 +8,7 @@
 #include "gfx/cells.h"
 #include "gfx/fixed.h"
 #include "gfx/sine.h"
-#include "shell/display.h"
+#include "gfx/present.h"
 #include "scenes/halfres_tunnel.h"
 #include "scenes/scenes.h"
 

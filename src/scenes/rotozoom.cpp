@@ -5,7 +5,7 @@
 #include "data/ball_image.h"
 #include "gfx/frame.h"
 #include "gfx/sine.h"
-#include "shell/display.h"
+#include "gfx/present.h"
 #include "scenes/rotozoom.h"
 #include "scenes/scenes.h"
 

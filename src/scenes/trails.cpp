@@ -12,7 +12,7 @@
 #include "gfx/fixed.h"
 #include "gfx/font.h"
 #include "gfx/sine.h"
-#include "shell/display.h"
+#include "gfx/present.h"
 #include "scenes/scenes.h"
 #include "scenes/trails.h"
 
@@ -88,8 +88,8 @@ void trails_draw(int32_t t)
     std::memcpy(trails_output.pixels, ring->pixels, FRAME_SIZE);
 
     if (t > GREETINGS_START_MS) {
-        const int32_t gy = 128 - ((t - GREETINGS_START_MS) >> 5);
-        const int32_t gx = (160 - greetings_bitmap->width) / 2;
+        const int32_t gy = SCREEN_HEIGHT - ((t - GREETINGS_START_MS) >> 5);
+        const int32_t gx = (SCREEN_WIDTH - greetings_bitmap->width) / 2;
         blit_bitmap(&trails_output, greetings_bitmap, gx, gy);
     }
     present_frame(&trails_output);

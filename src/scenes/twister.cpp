@@ -8,7 +8,7 @@
 #include "gfx/dither.h"
 #include "gfx/cells.h"
 #include "gfx/sine.h"
-#include "shell/display.h"
+#include "gfx/present.h"
 #include "scenes/scenes.h"
 #include "scenes/twister.h"
 

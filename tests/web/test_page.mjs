@@ -23,7 +23,7 @@ const [ENGINE, PAGE, CAPTURE, COMPOSE, SOURCE] = process.argv.slice(2).map((p, i
 const FIREFOX = ENGINE === 'firefox';
 const ICON = path.join(path.dirname(CAPTURE), 'quillmoss.png');
 const SHOW_JS = path.join(path.dirname(PAGE), 'quillmoss.js');
-const WEB = path.join(SOURCE, 'src', 'shell', 'web');
+const WEB = path.join(SOURCE, 'src', 'platform', 'web');
 const WIDTH = 160, HEIGHT = 128;
 const TMP = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmoss-web-'));
 
@@ -73,7 +73,7 @@ function captureFrame(ms) {
 
 // A page like PAGE with another soundtrack, by the same page writer.
 function makePage(soundtrack, out) {
-    const run = spawnSync('python3', [path.join(SOURCE, 'tools', 'webpage', 'make_page.py'), path.join(WEB, 'page.html'),
+    const run = spawnSync('python3', [path.join(SOURCE, 'packaging', 'web', 'make_page.py'), path.join(WEB, 'page.html'),
         SHOW_JS, path.join(WEB, 'page.js'), path.join(WEB, 'output_worklet.js'), soundtrack, ICON, out]);
     assert.equal(run.status, 0, String(run.stderr));
     return out;

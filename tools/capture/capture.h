@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <string>
 
-const char *const MODULE_FILE = "Quillmoss.app/Contents/Resources/fif.mod";
-
 struct Options {
     bool at_given = false, fps_given = false, from_given = false, to_given = false, threads_given = false;
     bool silent = false;  // --silent: a video without sound when the song cannot be had

@@ -8,8 +8,8 @@
 
 #include "capture.h"
 #include "image_io.h"
-#include "shell/offscreen.h"
-#include "shell/timeline.h"
+#include "platform/offscreen/offscreen.h"
+#include "core/timeline.h"
 
 int capture_one(const Options &o)
 {

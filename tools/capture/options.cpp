@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "audio_render.h"
 #include "capture.h"
 #include "gfx/scale.h"
-#include "shell/number.h"
-#include "shell/timeline.h"
+#include "core/number.h"
+#include "core/timeline.h"
+#include "song/song.h"
 
 namespace {
 
@@ -19,9 +21,11 @@ const char *const USAGE =
     "       quillmoss-capture --scenes\n"
     "       quillmoss-capture --help";
 
-const char *const HELP =
+// A printf format: the song's path, the sound's rate and the bounds are the
+// program's own (song/song.h, audio_render.h, gfx/scale.h, MAX_FPS).
+const char *const HELP_FORMAT =
     "Renders the Quillmoss show without a window: the same frames and sound on\n"
-    "every run. The song is Quillmoss.app/Contents/Resources/fif.mod in the working\n"
+    "every run. The song is %s in the working\n"
     "folder, else beside the program, else in the share/quillmoss an install put\n"
     "beside the program's folder; --video and --audio fail without it.\n"
     "\n"
@@ -31,10 +35,10 @@ const char *const HELP =
     "  --y4m FILE|-      the frames as one YUV4MPEG2 stream (grey), - for standard output\n"
     "  -o DIR            the frames as DIR/frame-00000.png, ...\n"
     "  --threads N       PNG encoders (default: one per core)\n"
-    "  --audio FILE.wav  the sound of the same stretch, 44100 Hz stereo\n"
-    "  --fps N           frames per second, 1..1000 (default 60)\n"
+    "  --audio FILE.wav  the sound of the same stretch, %d Hz stereo\n"
+    "  --fps N           frames per second, 1..%d (default 60)\n"
     "  --from MS, --to MS  the stretch of show time (default: 0 to the song's end)\n"
-    "  --scale K         each pixel K x K, 1..16 (default 1)\n"
+    "  --scale K         each pixel K x K, 1..%d (default 1)\n"
     "  --at MS -o FILE   one frame: FILE.raw, FILE.pgm and FILE.png\n"
     "  --sheet FILE.png  a contact sheet of the nine scenes\n"
     "  --scenes          the timeline: each scene's name and start in ms, a line each\n"
@@ -42,6 +46,7 @@ const char *const HELP =
     "Example: quillmoss-capture --scale 4 --video quillmoss.mp4\n";
 
 const char *const DEFAULT_PRESET = "veryfast";
+constexpr int MAX_FPS = 1000;
 
 }  // namespace
 
@@ -87,7 +92,8 @@ Options parse(int argc, char *argv[])
             return argv[++i];
         };
         if (arg == "--help" || arg == "-h") {
-            std::printf("%s\n\n%s", USAGE, HELP);
+            std::printf("%s\n\n", USAGE);
+            std::printf(HELP_FORMAT, MODULE_PATH, AUDIO_RATE, MAX_FPS, MAX_SCALE);
             std::exit(0);
         } else if (arg == "--scenes" && argc == 2) {
             for (const TimelineRow &r : Timeline)
@@ -97,7 +103,7 @@ Options parse(int argc, char *argv[])
             o.at = static_cast<int32_t>(parse_number(arg, value(), INT32_MIN, INT32_MAX));
             o.at_given = true;
         } else if (arg == "--fps") {
-            o.fps = static_cast<int>(parse_number(arg, value(), 1, 1000));
+            o.fps = static_cast<int>(parse_number(arg, value(), 1, MAX_FPS));
             o.fps_given = true;
         } else if (arg == "--from") {
             o.from = static_cast<int32_t>(parse_number(arg, value(), INT32_MIN, INT32_MAX));

@@ -13,8 +13,8 @@
 #include "capture.h"
 #include "image_io.h"
 #include "output_file.h"
-#include "shell/offscreen.h"
-#include "shell/timeline.h"
+#include "platform/offscreen/offscreen.h"
+#include "core/timeline.h"
 #include "system.h"
 
 namespace {

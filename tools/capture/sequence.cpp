@@ -7,14 +7,15 @@
 #include "capture.h"
 #include "gfx/frame.h"
 #include "output_file.h"
-#include "shell/timeline.h"
+#include "core/timeline.h"
+#include "song/song.h"
 #include "system.h"
 
 std::string find_song()
 {
     const std::string here = program_folder();
-    for (const std::string &path : {std::string(MODULE_FILE), here.empty() ? "" : here + "/" + MODULE_FILE,
-                                    here.empty() ? "" : here + "/../share/quillmoss/" + MODULE_FILE})
+    for (const std::string &path : {std::string(MODULE_PATH), here.empty() ? "" : here + "/" + MODULE_PATH,
+                                    here.empty() ? "" : here + "/../share/quillmoss/" + MODULE_PATH})
         if (!path.empty() && path_kind(path) != PathKind::missing)
             return path;
     return "";
@@ -33,7 +34,7 @@ int capture_sequence(Options o)
         if (length < 0)
             o.song.clear();
     } else if (wants_sound && !o.silent) {
-        fatal(std::string("cannot find the song (") + MODULE_FILE + " in the working folder or beside the "
+        fatal(std::string("cannot find the song (") + MODULE_PATH + " in the working folder or beside the "
               "program); add --silent for a capture without sound");
     }
     if (!o.audio.empty() && o.song.empty())

@@ -6,8 +6,8 @@
 #include "capture.h"
 #include "image_io.h"
 #include "scenes/scenes.h"
-#include "shell/offscreen.h"
-#include "shell/timeline.h"
+#include "platform/offscreen/offscreen.h"
+#include "core/timeline.h"
 
 int capture_sheet(const Options &o)
 {
@@ -18,8 +18,8 @@ int capture_sheet(const Options &o)
     run_scene_inits();
     for (int row = 0; row < TIMELINE_ROWS; row++) {
         const TimelineRow &r = Timeline[row];
-        // The credits have no end: take the middle of their text.
-        const int32_t length = row + 1 < TIMELINE_ROWS ? r.last_ms - r.start_ms + 1 : CREDITS_SHOWN_MS;
+        // The middle of each stretch (of the credits' text, for the last).
+        const int32_t length = row_length_ms(r);
         const int32_t middle = r.start_ms + length / 2;
         // Play the trails in from their start at 60 fps, as the show would
         // have drawn them, so that the ring is full.

@@ -8,7 +8,7 @@
 #include "audio_render.h"
 #include "capture.h"
 #include "scenes/scenes.h"
-#include "shell/timeline.h"
+#include "core/timeline.h"
 #include "system.h"
 
 int capture_video(const Options &o, int64_t total, bool have_song)

@@ -6,8 +6,8 @@
 #include "capture.h"
 #include "image_io.h"
 #include "output_file.h"
-#include "shell/offscreen.h"
-#include "shell/timeline.h"
+#include "platform/offscreen/offscreen.h"
+#include "core/timeline.h"
 
 bool write_y4m(FILE *f, const Options &o, int64_t total, int64_t *done)
 {

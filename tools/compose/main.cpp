@@ -14,7 +14,7 @@
 #include "modfile.h"
 #include "samples.h"
 #include "score.h"
-#include "tools/output_file.h"
+#include "output_file.h"
 
 int main(int argc, char *argv[])
 {

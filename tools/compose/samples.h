@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "modfile.h"
-#include "src/shell/mixing.h"
+#include "song/song.h"
 
 constexpr double MIXER_RATE = MIX_RATE;
 constexpr int MIXER_PERIOD = 170;  // E-3

@@ -17,6 +17,7 @@
 
 #include "articulation.h"
 #include "samples.h"
+#include "scenes/dots.h"
 
 namespace {
 
@@ -273,13 +274,13 @@ const char *CODA =
     "A-2 . . . . . . . . . . . . . . . "
     ". . . . . . . . . . . . . . . . ";
 
-// The birds' beak rhythm of the dot scene: 64 steps of 3835/64 ms, from the
-// start of the scene's second half.
-const uint8_t BEAK_PATTERN[64] = {
+// The birds' beak rhythm of the dot scene (src/scenes/dots.h): BEAK_STEPS
+// steps of BEAK_CYCLE_MS / BEAK_STEPS ms, from the start of the scene's
+// second half.
+const uint8_t BEAK_PATTERN[BEAK_STEPS] = {
 #include "data/beak_pattern.inc"
 };
-constexpr double BEAK_CYCLE_MS = 3835;
-constexpr int BEAK_STEPS = 64;
+constexpr double CYCLE_MS = BEAK_CYCLE_MS;
 
 bool beak_open(int step)
 {
@@ -300,20 +301,20 @@ void call_at(ModPattern pats[2], double t, int call)
 }
 
 // The birds sing in the two patterns from `pats`: a call at every opening
-// of the beaks (step s opens at ceil(s * 3835 / 64) ms), and one more every
+// of the beaks (step s opens at ceil(s * BEAK_CYCLE_MS / BEAK_STEPS) ms), and one more every
 // row while they stay open.
 void birds(ModPattern pats[2])
 {
     int call = 0;
-    const int steps = static_cast<int>(2 * MOD_ROWS * ROW_MS * BEAK_STEPS / BEAK_CYCLE_MS);
+    const int steps = static_cast<int>(2 * MOD_ROWS * ROW_MS * BEAK_STEPS / CYCLE_MS);
     for (int s = 0; s < steps; s++) {
         if (!beak_open(s) || beak_open(s - 1))
             continue;
         int end = s;
         while (beak_open(end + 1) && end + 1 < steps)
             end++;
-        const double opens = std::ceil(s * BEAK_CYCLE_MS / BEAK_STEPS);
-        const double shuts = std::ceil((end + 1) * BEAK_CYCLE_MS / BEAK_STEPS);
+        const double opens = std::ceil(s * CYCLE_MS / BEAK_STEPS);
+        const double shuts = std::ceil((end + 1) * CYCLE_MS / BEAK_STEPS);
         for (double t = opens; t == opens || t < shuts - ROW_MS / 2; t += ROW_MS)
             call_at(pats, t, BIRD + call++ % BIRD_CALLS);
     }

@@ -1,0 +1,249 @@
+#include "platform/music.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "song/song.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often the feeder looks at the song when the output does not hold it.
+constexpr auto FEED_INTERVAL = std::chrono::milliseconds(2);
+
+int64_t ms_since(Clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+// What the frame loop's thread and the music thread share. The flags and
+// times under `lock`; `active` and the feeder's progress as atomics, since
+// the frame loop reads them every pass.
+struct Shared {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool set_up = false;    // init and load are over, whatever came of them
+    bool given_up = false;  // the show stopped waiting for them
+    bool start = false;     // the song is to start
+    bool stop = false;      // the show is ending
+    bool finished = false;  // the music thread has made its last libmikmod call
+    int sound_ready = 0;
+    MODULE *module = nullptr;
+    std::string warning;  // what to tell the user, if the setting up failed
+    Clock::time_point started;
+};
+
+// The music thread runs detached: the process may end from anywhere (Xlib
+// ends it when the display goes away) while the thread waits or is inside
+// the output, and a joinable std::thread left at exit would abort it. The
+// shutdown waits for `finished` instead of joining, and what the thread
+// waits on is never destroyed (a condition variable destroyed under a waiter
+// at exit would hang it).
+Shared &shared = *new Shared;
+bool music_thread_started;
+Clock::time_point setup_began;
+std::atomic<int> active{1};
+// The song's length (ms, -1 unknown), and where the feeder last got to:
+// the wall time (ms since the start) at which its latest MikMod_Update call
+// began, whether it is inside one, and the song's position then.
+std::atomic<int64_t> song_length{-1};
+std::atomic<int64_t> update_began_ms{0};
+std::atomic<bool> in_update{false};
+std::atomic<int64_t> song_at_update_ms{0};
+
+// The song's position in ms. libmikmod counts it in 1/1024 s in the module
+// record, which the player updates with the library lock held.
+int64_t song_ms(MODULE *module)
+{
+    MikMod_Lock();
+    const int64_t units = module->sngtime;
+    MikMod_Unlock();
+    return units * 1000 / 1024;
+}
+
+// The song's length as the player plays it, from a copy of it loaded from
+// the same file (played to its end, the loaded song could not start again);
+// -1 when that cannot be done.
+int64_t measure_length(const char *path)
+{
+    const char *why = "";
+    MODULE *module = load_module_file(path, &why);
+    if (!module)
+        return -1;
+    const int64_t length = play_to_end_ms(module);
+    Player_Free(module);
+    return length;
+}
+
+void set_up(const SoundOutput &output)
+{
+    MikMod_RegisterAllDrivers();
+    song_mixer_setup();
+
+    int ready = 0;
+    if (output.alias) {
+        md_device = static_cast<UWORD>(MikMod_DriverFromAlias(output.alias));
+        ready = md_device != 0 && MikMod_Init(output.parameters) == 0;
+    }
+    if (!ready) {
+        md_device = 0;
+        ready = MikMod_Init("") == 0;
+    }
+    MODULE *module = nullptr;
+    std::string warning;
+    if (!ready) {
+        // Loading after a failed init crashes inside libmikmod: never try.
+        warning = std::string("Could not initialize sound (") + MikMod_strerror(MikMod_errno) + ")";
+    } else {
+        const char *why = "";
+        module = load_module_file(MODULE_PATH, &why);
+        if (!module)
+            warning = std::string("Could not load module (") + why + ")";
+        else
+            song_length.store(measure_length(MODULE_PATH));
+    }
+    std::lock_guard<std::mutex> hold(shared.lock);
+    shared.sound_ready = ready;
+    shared.module = module;
+    shared.warning = warning;
+    shared.set_up = true;
+    shared.changed.notify_all();
+}
+
+// Keeps the output fed until the song ends or the show stops.
+void feed(MODULE *module, Clock::time_point start)
+{
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(shared.lock);
+            if (shared.stop)
+                return;
+        }
+        const int64_t wall_ms = ms_since(start);
+        // An output that blocks keeps the song behind the clock by itself;
+        // one that stopped taking sound returns at once and would run ahead.
+        const int64_t position = song_ms(module);
+        if (position <= wall_ms + MUSIC_LEAD_MS) {
+            song_at_update_ms.store(position, std::memory_order_relaxed);
+            update_began_ms.store(wall_ms, std::memory_order_relaxed);
+            in_update.store(true, std::memory_order_release);
+            MikMod_Update();
+            in_update.store(false, std::memory_order_release);
+        }
+        if (!Player_Active()) {
+            active.store(0, std::memory_order_release);
+            return;
+        }
+        std::this_thread::sleep_for(FEED_INTERVAL);
+    }
+}
+
+// The music thread: every libmikmod call from MikMod_Init to MikMod_Exit.
+void run(SoundOutput output)
+{
+    set_up(output);
+    MODULE *module = nullptr;
+    Clock::time_point start;
+    {
+        std::unique_lock<std::mutex> hold(shared.lock);
+        shared.changed.wait(hold, [] { return shared.start || shared.stop; });
+        if (shared.start && !shared.stop && !shared.given_up && shared.sound_ready && shared.module) {
+            module = shared.module;
+            start = shared.started;
+        }
+    }
+    if (module) {
+        Player_Start(module);
+        feed(module, start);
+    }
+    {
+        std::unique_lock<std::mutex> hold(shared.lock);
+        shared.changed.wait(hold, [] { return shared.stop; });
+    }
+    if (shared.module) {
+        Player_Stop();
+        Player_Free(shared.module);
+    }
+    if (shared.sound_ready)
+        MikMod_Exit();
+    std::lock_guard<std::mutex> hold(shared.lock);
+    shared.finished = true;
+    shared.changed.notify_all();
+}
+
+}  // namespace
+
+void music_setup(MusicState *music, const SoundOutput &output)
+{
+    setup_began = Clock::now();
+    *music = MusicState{};
+    std::thread(run, output).detach();
+    music_thread_started = true;
+}
+
+bool music_ready(MusicState *music)
+{
+    std::lock_guard<std::mutex> hold(shared.lock);
+    if (shared.given_up)
+        return true;
+    if (shared.set_up) {
+        music->sound_ready = shared.sound_ready;
+        music->module = shared.module;
+        if (!shared.warning.empty())
+            std::fprintf(stderr, "Warning: %s\n", shared.warning.c_str());
+        shared.warning.clear();
+        return true;
+    }
+    if (ms_since(setup_began) < MUSIC_SETUP_WAIT_MS)
+        return false;
+    // A sound server that does not answer: the show goes on without it.
+    shared.given_up = true;
+    std::fprintf(stderr, "Warning: Could not initialize sound (the sound output did not answer within %d ms)\n",
+                 MUSIC_SETUP_WAIT_MS);
+    return true;
+}
+
+void music_start(MusicState *)
+{
+    std::lock_guard<std::mutex> hold(shared.lock);
+    shared.start = true;
+    shared.started = Clock::now();
+    shared.changed.notify_all();
+}
+
+int music_playing(const MusicState *music)
+{
+    if (!music->sound_ready || !music->module)
+        return 1;
+    if (!active.load(std::memory_order_acquire))
+        return 0;
+    // Held inside the output: the song goes on silently from where it was.
+    const int64_t length = song_length.load();
+    if (length >= 0 && in_update.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> hold(shared.lock);
+        const int64_t now = ms_since(shared.started), began = update_began_ms.load(std::memory_order_relaxed);
+        if (now - began >= MUSIC_STUCK_MS && now >= began + length - song_at_update_ms.load(std::memory_order_relaxed))
+            return 0;
+    }
+    return 1;
+}
+
+void music_shutdown(MusicState *)
+{
+    if (!music_thread_started)
+        return;
+    std::unique_lock<std::mutex> hold(shared.lock);
+    shared.stop = true;
+    shared.changed.notify_all();
+    if (!shared.changed.wait_for(hold, std::chrono::milliseconds(MUSIC_STOP_WAIT_MS),
+                                 [] { return shared.finished; })) {
+        // Stuck inside the output, holding libmikmod's lock.
+        std::fprintf(stderr, "Warning: The sound output does not answer; leaving it as it is\n");
+    }
+}

@@ -1,0 +1,33 @@
+// libmikmod as the show uses it, on every platform: its mixer set up to mix
+// the song (song/song.h), the song loaded the safe way, and played to its end.
+#pragma once
+#include <mikmod.h>
+
+#include <cstdint>
+
+#include "song/song.h"
+
+// Registers every loader and sets libmikmod's mixer up as the show mixes:
+// in software, at `rate` frames a second, with `extra_mode` added to its mode
+// (16-bit stereo for a tool that writes sound files, say). The output driver
+// is the caller's to register, before MikMod_Init.
+void song_mixer_setup(int rate = MIX_RATE, UWORD extra_mode = 0);
+
+// libmikmod set up as above on its no-sound output and initialised, for the
+// programs that run the mixer by hand (VC_WriteBytes): the page, the capture
+// tool, the tests. Returns false with libmikmod's reason in *why when
+// MikMod_Init refuses.
+bool song_open_silent_mixer(const char **why, int rate = MIX_RATE, UWORD extra_mode = 0);
+
+// Loads a module the safe way: the path is opened without blocking and only
+// a regular file is read (a FIFO at the path would otherwise hold the show
+// inside libmikmod before its loop, keys dead). Returns the module, or null
+// with *why set to the reason (libmikmod's own text when it refused the
+// file). libmikmod must have been initialised.
+MODULE *load_module_file(const char *path, const char **why);
+
+// Plays the loaded song from its start to its end through libmikmod's
+// software mixer, without the output (which mixes only in MikMod_Update),
+// and stops it: how long it played, in ms rounded up, or -1 when the mixer
+// is not libmikmod's own. libmikmod must have been initialised.
+int64_t play_to_end_ms(MODULE *module);
