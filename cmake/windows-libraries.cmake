@@ -1,6 +1,11 @@
 # The libraries of the Windows build, cross-built as static libraries by
 # scripts/build-windows-deps into QUILLMOSS_WINDOWS_DEPS, under the names the
-# Linux build gets from pkg-config and CMake.
+# Linux build gets from pkg-config and CMake. Declared here rather than read
+# from pkg-config: SDL's sdl.pc renames main to SDL_main and links SDLmain,
+# whose WinMain would send the programs' standard output and error to files
+# beside them (the show's console and messages are desktop_windows.cpp's),
+# and libmikmod and zlib, built as their Debian sources ship them, have no
+# .pc for Windows.
 set(QUILLMOSS_WINDOWS_DEPS "" CACHE PATH "the folder scripts/build-windows-deps filled")
 set(DEPS ${QUILLMOSS_WINDOWS_DEPS})
 foreach(lib libSDL.a libmikmod.a libpng16.a libz.a)

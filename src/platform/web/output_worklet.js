@@ -26,7 +26,8 @@
 // behind (after a stall of the page, an underrun, an audio clock that runs
 // slow) and plays silence when it is ahead, as the desktop's feeder does.
 // Until the first zero arrives it plays silence.
-const QUEUE_FRAMES = 4096;
+const QUEUE_FRAMES = 8192;   // until the page says how many to hold
+const REFILL_FRAMES = 2048;  // asked for beyond that, so that requests come a few times a second
 const REPORT_FRAMES = 1024;
 const MAX_NEED_FRAMES = 65536;
 
@@ -117,7 +118,7 @@ class SongOutput {
         const behind = Math.max(0, gap);
         if (!this.ending && !this.asked && this.queued < this.ahead + behind) {
             this.asked = true;
-            this.post({need: Math.min(MAX_NEED_FRAMES, this.ahead + behind - this.queued)});
+            this.post({need: Math.min(MAX_NEED_FRAMES, this.ahead + behind + REFILL_FRAMES - this.queued)});
         }
     }
 }

@@ -18,17 +18,21 @@
 // For scripts and tests, window.quillmoss offers syncMs() (the song's
 // position as heard minus the show's clock, in ms), analyser (an
 // AnalyserNode on the page's sound output), frames (how many have been
-// drawn), frameMs (the show time of the last one) and clockZero (the show
-// clock's zero in performance.now() time).
+// drawn), frameMs (the show time of the last one), clockZero (the show
+// clock's zero in performance.now() time) and latencyMs (how far the audio
+// being made runs ahead of the audio being heard). Scripts should read no
+// AudioContext's outputLatency: in Firefox that can block the page.
 (function () {
     'use strict';
     const WIDTH = 160, HEIGHT = 128;
     const MAX_NEED_FRAMES = 65536;        // the most the output asks for at once
     const SCRIPT_PROCESSOR_FRAMES = 1024; // without an AudioWorklet
     const ZERO_READ_MS = 10;
-    const ZERO_READINGS = 64;
+    const ZERO_WINDOW_MS = 4000;
+    const ZERO_FIRST_MS = 250;
+    const MAX_DRIFT = 0.0002;  // 20 % either way: more is no clock
     const ZERO_EVERY_MS = 100;
-    const QUEUE_SECONDS = 0.2;
+    const QUEUE_SECONDS = 0.5;  // mixed ahead of the output: how long the page's thread may stall unheard
     const SOUND_WAIT_MS = 3000;
     const HOLD_TO_END_MS = 1000;
 
@@ -68,7 +72,7 @@
             body.dataset.state = 'ended';
         },
     };
-    window.quillmoss = {syncMs: () => null, analyser: null, frames: 0, frameMs: null, clockZero: null};
+    window.quillmoss = {syncMs: () => null, analyser: null, frames: 0, frameMs: null, clockZero: null, latencyMs: null};
 
     function drawPicture() {
         context2d.imageSmoothingEnabled = false;
@@ -144,16 +148,17 @@
 
     // ---------------------------------------------------------------- sound
 
-    // The least-squares slope of points [x, y].
-    function slope(points) {
-        const n = points.length;
-        const mx = points.reduce((s, p) => s + p[0], 0) / n, my = points.reduce((s, p) => s + p[1], 0) / n;
-        let sxy = 0, sxx = 0;
-        for (const [x, y] of points) {
-            sxy += (x - mx) * (y - my);
-            sxx += (x - mx) * (x - mx);
-        }
-        return sxx > 0 ? sxy / sxx : 0;
+    // How fast the zero readings [moment, zero] move, in seconds per ms: the
+    // slope between the latest (the least late) reading of the older half and
+    // that of the newer half, within MAX_DRIFT; null until those two lie a
+    // second apart.
+    function clockDrift(readings) {
+        const half = readings.length >> 1;
+        if (half < 2) return null;
+        const latest = (part) => part.reduce((best, r) => (r[1] > best[1] ? r : best));
+        const [t1, z1] = latest(readings.slice(0, half)), [t2, z2] = latest(readings.slice(half));
+        if (t2 - t1 < 1000) return null;
+        return Math.max(-MAX_DRIFT, Math.min(MAX_DRIFT, (z2 - z1) / (t2 - t1)));
     }
 
     let sound = null;
@@ -240,13 +245,18 @@
         // the moment it is heard, in performance.now() time), read every
         // ZERO_READ_MS from a timer: never from inside the output's message
         // handler, and only once the context runs and its clock has moved on
-        // (asked earlier, Firefox answers 0, and can hang). Firefox moves the
-        // audio time of its timestamps in steps (of half a second, with a
-        // large output latency) while their moment moves smoothly: a reading
-        // is true just after a step and later by the time since. So only the
-        // readings just after a step count, and the latest of the last three,
-        // each carried forward by the drift of the two clocks (the slope of
-        // the counted readings), is sent to the output every ZERO_EVERY_MS.
+        // (asked earlier, Firefox answers 0, and can hang). A timestamp's
+        // audio time moves in steps (in Firefox of a tenth of a second, half
+        // a second with a large output latency; in any browser when its audio
+        // thread runs late on a busy machine) while its moment moves smoothly:
+        // a reading is true just after a step and too early by the time since.
+        // So only readings just after a step are kept, those of the last
+        // ZERO_WINDOW_MS, and the zero is the latest any of them gives, each
+        // carried forward by the drift of the two clocks (the slope between
+        // the latest readings of the older and the newer half); until the
+        // readings span enough to tell the drift, only those of the last
+        // ZERO_FIRST_MS count. It is sent to the output every ZERO_EVERY_MS,
+        // since the two clocks part over time.
         const fresh = [];  // [performance.now(), zero] just after the audio time moved
         let lastAudioTime = -1, lastSent = -Infinity;
         function readZero() {
@@ -258,16 +268,18 @@
             if (stamp.contextTime !== lastAudioTime) {
                 lastAudioTime = stamp.contextTime;
                 fresh.push([now, stamp.contextTime + (clockZero - stamp.performanceTime) / 1000]);
-                if (fresh.length > ZERO_READINGS) fresh.shift();
             }
+            while (fresh.length && fresh[0][0] < now - ZERO_WINDOW_MS) fresh.shift();
             if (now - lastSent < ZERO_EVERY_MS || !fresh.length) return;
             lastSent = now;
-            const drift = fresh.length >= ZERO_READINGS / 4 ? slope(fresh) : 0;
-            state.zero = Math.max(...fresh.slice(-3).map(([t, zero]) => zero + drift * (now - t)));
-            // The output's latency (the audio time being rendered ahead of
+            const drift = clockDrift(fresh);
+            const counted = drift === null ? fresh.filter(([t]) => t >= now - ZERO_FIRST_MS) : fresh;
+            state.zero = Math.max(...(counted.length ? counted : fresh.slice(-1)).map(([t, zero]) => zero + (drift || 0) * (now - t)));
+        // The output's latency (the audio time being rendered ahead of
             // the one heard): an output that takes it in large bursts needs
             // as much again queued, and some.
             const latency = Math.max(0, audio.currentTime - stamp.contextTime);
+            window.quillmoss.latencyMs = latency * 1000;
             state.send({zero: state.zero, ahead: Math.ceil(rate * (QUEUE_SECONDS + 2 * latency))});
         }
         state.timer = setInterval(readZero, ZERO_READ_MS);
