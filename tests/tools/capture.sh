@@ -184,11 +184,15 @@ mv "$SONG_TOP" away.app
 mkdir lone && cp "$CAPTURE" lone/ && CAPTURE=$PWD/lone/$(basename "$CAPTURE")
 "$CAPTURE" --fps 1 --from 155000 -o tail >/dev/null 2>&1 || fail capture
 [ "$(ls tail | wc -l)" = 7 ] || fail "$(ls tail | wc -l) frames from 155000 to 161070 at 1 fps"
+# The advice fits what was asked for: a video may go without sound
+# (--silent), a WAV needs the song.
 expect_error 1 --to 100 -o e --audio e.wav
 [ -e e.wav ] && fail "a WAV without a song"
-grep -q 'cannot find the song' err || fail "no song: $(cat err)"
+grep -q 'cannot find the song.*--audio needs it' err && ! grep -q -- '--silent' err || fail "no song: $(cat err)"
+expect_error 2 --to 100 --silent -o e --audio e.wav
+grep -q -- '--silent goes with --video' err || fail "--silent --audio: $(cat err)"
 expect_error 1 --to 100 --video e.mp4
-grep -q 'add --silent for a capture without sound' err || fail "--video without a song: $(cat err)"
+grep -q 'add --silent for a video without sound' err || fail "--video without a song: $(cat err)"
 [ -e e.mp4 ] && fail "an MP4 without a song"
 "$CAPTURE" --to 100 --silent --video e.mp4 >/dev/null 2>&1 && [ -s e.mp4 ] || fail "--silent --video"
 [ "$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 e.mp4)" = video ] || fail "--silent: not picture alone"

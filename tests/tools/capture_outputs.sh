@@ -202,3 +202,94 @@ for args in "--to 2147483647 -o huge" "--from -2147483648 --to 2147483647 --fps 
     [ -e huge ] || [ -e huge.y4m ] && fail "'$args' left files"
 done
 echo "ok: captures larger than the free space are refused with the plan's figures"
+
+# --at checks its three names before it writes any: a folder at one of them
+# costs the other two nothing.
+echo old >shot.raw; echo old >shot.pgm; mkdir shot.png
+"$CAPTURE" --at 20000 -o shot >out 2>err
+status=$?
+[ "$status" = 2 ] && grep -q 'shot.png is a folder' err || fail "--at with a folder at shot.png: status $status: $(cat err)"
+[ "$(cat shot.raw shot.pgm)" = "old
+old" ] || fail "--at with a folder at shot.png wrote over shot.raw or shot.pgm"
+rm -rf shot.*
+echo "ok: --at with a folder at one of its names: refused, the other two as they were"
+
+# The sound of a video is rendered beside it into a file made new, never
+# through a link someone planted at the name (in a folder others can write).
+mkdir planted; echo victim >victim.txt
+bash -c 'for n in "" -0 -1 -2; do ln -s "$PWD/victim.txt" "planted/.quillmoss-capture-$$$n.wav"; done
+    exec "$0" --fps 10 --from 0 --to 200 --video planted/o.mp4' "$CAPTURE" >out 2>err
+status=$?
+[ "$status" = 0 ] && [ "$(cat victim.txt)" = victim ] || fail "links planted at the sound's names: status $status, victim.txt now $(head -c 8 victim.txt): $(cat err)"
+[ -s planted/o.mp4 ] && [ "$(find planted -name '.quillmoss-capture-*' ! -type l)" = "" ] ||
+    fail "links planted at the sound's names: no video, or a sound file left: $(ls -a planted)"
+rm -rf planted victim.txt
+echo "ok: links planted at the sound's temporary names are neither followed nor written through"
+
+# An ffmpeg that fails, under a parent that ignores SIGCHLD (which passes
+# through exec, and would hide ffmpeg's status): a failure, the old video kept.
+mkdir fakebin
+printf '#!/bin/sh\nfor a; do last=$a; done\ncat >/dev/null\necho partial >"${last#file:}"\nexit 1\n' >fakebin/ffmpeg
+chmod +x fakebin/ffmpeg
+echo old >v.mp4
+PATH="$PWD/fakebin:$PATH" python3 -c 'import signal, os, sys
+signal.signal(signal.SIGCHLD, signal.SIG_IGN)
+os.execvp(sys.argv[1], sys.argv[1:])' "$CAPTURE" "${short[@]}" --video v.mp4 >out 2>err
+status=$?
+[ "$status" = 1 ] && grep -q 'ffmpeg failed (status 1)' err && [ "$(cat v.mp4)" = old ] && [ -z "$(leftovers)" ] ||
+    fail "a failing ffmpeg with SIGCHLD ignored: status $status, v.mp4 $(head -c 8 v.mp4): $(cat err)"
+rm -rf fakebin v.mp4
+echo "ok: a failing ffmpeg under a parent that ignores SIGCHLD: status 1, the old video kept"
+
+# Ctrl-C while an output FIFO has no reader yet ends the run (the blocking
+# open is interrupted), for each kind of output: status 130, nothing left.
+mkfifo lonely.y4m lonely.wav lonely.raw
+# what | arguments
+while IFS='|' read -r what args; do
+    # shellcheck disable=SC2086
+    "$CAPTURE" $args >out 2>err & bg=$!
+    # Waits until the run is blocked opening the FIFO, in the kernel's own
+    # words (wait_for_partner; fifo_open on older kernels).
+    waiting=
+    for _ in $(seq 1000); do
+        case $(cat /proc/$bg/wchan 2>/dev/null) in wait_for_partner|fifo_open) waiting=1; break ;; esac
+        kill -0 $bg 2>/dev/null || break
+        sleep 0.01
+    done
+    [ -n "$waiting" ] || fail "$what: the run is not waiting on the FIFO: $(cat err)"
+    kill -INT $bg
+    for _ in $(seq 300); do kill -0 $bg 2>/dev/null || break; sleep 0.01; done
+    kill -0 $bg 2>/dev/null && fail "$what: still running 3 s after Ctrl-C"
+    wait $bg; status=$?; bg=
+    [ "$status" = 130 ] && grep -q 'interrupted after' err || fail "$what: status $status: $(cat err)"
+    [ -z "$(leftovers)" ] && [ ! -e fr ] || fail "$what: left $(leftovers) $(ls -d fr 2>/dev/null)"
+done <<'CASES'
+--y4m into a FIFO|--fps 10 --from 0 --to 200 --y4m lonely.y4m
+--audio into a FIFO|--fps 10 --from 0 --to 200 --audio lonely.wav -o fr
+--at into a FIFO|--at 20000 -o lonely
+CASES
+rm -f lonely.*
+echo "ok: Ctrl-C while a FIFO output has no reader ends the run, status 130, nothing left"
+
+# A failed run removes every folder it made, whatever the spelling of the
+# path (a trailing slash, a doubled one, nested new folders).
+for d in newdir/ newdir a//b/ c/d/e; do
+    "$CAPTURE" "${short[@]}" -o "$d" --audio nodir/a.wav >out 2>err
+    status=$?
+    [ "$status" = 1 ] || fail "-o $d with an unwritable WAV: status $status: $(cat err)"
+    [ -e newdir ] || [ -e a ] || [ -e c ] && fail "-o $d with an unwritable WAV left $(ls -d newdir a c 2>/dev/null)"
+done
+echo "ok: a failed run removes the folders it made: a/, a//b/, a/b/c"
+
+# A folder the user may not read is said to be one, not another run's.
+if [ "$(id -u)" = 0 ]; then
+    mkdir noread && chmod 000 noread && chmod a+rx "$work"
+    su nobody -s /bin/sh -c "cd '$work' && '$CAPTURE' --fps 10 --to 200 -o noread" >out 2>err
+    status=$?
+    [ "$status" = 1 ] && grep -q 'cannot use the folder noread: Permission denied' err ||
+        fail "an unreadable folder: status $status: $(cat err)"
+    rmdir noread
+    echo "ok: an unreadable folder: 'Permission denied', not another capture's"
+else
+    echo "skip: an unreadable folder needs root, to run the tool as another user"
+fi

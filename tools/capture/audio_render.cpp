@@ -94,59 +94,88 @@ int64_t song_length_ms(const char *module_path, std::string *error)
     return length;
 }
 
+namespace {
+
+// The WAV into f (render_song_wav's and write_song_wav's work); false with
+// errno set when writing failed or an interrupt came.
+bool write_wav(MODULE *m, int64_t first, int64_t last, FILE *f)
+{
+    const std::vector<uint8_t> header = wav_header(static_cast<uint32_t>(last - first));
+    if (std::fwrite(header.data(), 1, header.size(), f) != header.size())
+        return false;
+    constexpr int64_t CHUNK = 4096;
+    std::vector<SBYTE> buf(CHUNK * FRAME_BYTES);
+    seed_waveforms();
+    Player_Start(m);
+    // Song position 0 is sample 0. Skip what lies before the stretch; write
+    // silence for what lies before the song (negative times) and after it.
+    // Once the song is over there is only silence left to skip.
+    for (int64_t skip = std::max<int64_t>(first, 0); skip > 0 && Player_Active();) {
+        if (interrupted()) {
+            errno = EINTR;
+            return false;
+        }
+        const int64_t n = std::min(CHUNK, skip);
+        VC_WriteBytes(buf.data(), static_cast<ULONG>(n * FRAME_BYTES));
+        skip -= n;
+    }
+    for (int64_t pos = first; pos < last;) {
+        if (interrupted()) {
+            errno = EINTR;
+            return false;
+        }
+        // Up to the song's start, then in chunks of the mix.
+        const int64_t n = std::min(pos < 0 ? -pos : CHUNK, std::min(CHUNK, last - pos));
+        if (pos >= 0 && Player_Active())
+            VC_WriteBytes(buf.data(), static_cast<ULONG>(n * FRAME_BYTES));
+        else
+            std::memset(buf.data(), 0, n * FRAME_BYTES);
+        if (std::fwrite(buf.data(), FRAME_BYTES, n, f) != static_cast<size_t>(n))
+            return false;
+        pos += n;
+    }
+    return true;
+}
+
+// Loads the song for a stretch that fits a WAV file; null with *error set.
+MODULE *load_for(const char *module_path, int64_t first, int64_t last, std::string *error)
+{
+    if (last - first < 0 || (last - first) * FRAME_BYTES > 0xFFFFFFF0LL - 36) {
+        *error = "the stretch is too long for a WAV file";
+        return nullptr;
+    }
+    return load(module_path, error);
+}
+
+}  // namespace
+
 bool render_song_wav(const char *module_path, int64_t from_ms, int64_t to_ms, const std::string &wav_path,
                      std::string *error)
 {
     const int64_t first = sample_at(from_ms), last = sample_at(to_ms);
-    const int64_t frames = last - first;
-    if (frames < 0 || frames * FRAME_BYTES > 0xFFFFFFF0LL - 36) {
-        *error = "the stretch is too long for a WAV file";
-        return false;
-    }
-    MODULE *m = load(module_path, error);
+    MODULE *m = load_for(module_path, first, last, error);
     if (!m)
         return false;
-    seed_waveforms();
-    Player_Start(m);
-
-    // Song position 0 is sample 0. Skip what lies before the stretch; write
-    // silence for what lies before the song (negative times) and after it.
-    const bool written = write_output(wav_path, [&](FILE *f) {
-        const std::vector<uint8_t> header = wav_header(static_cast<uint32_t>(frames));
-        if (std::fwrite(header.data(), 1, header.size(), f) != header.size())
-            return false;
-        constexpr int64_t CHUNK = 4096;
-        std::vector<SBYTE> buf(CHUNK * FRAME_BYTES);
-        // Once the song is over there is only silence left to skip.
-        for (int64_t skip = std::max<int64_t>(first, 0); skip > 0 && Player_Active();) {
-            if (interrupted()) {
-                errno = EINTR;
-                return false;
-            }
-            const int64_t n = std::min(CHUNK, skip);
-            VC_WriteBytes(buf.data(), static_cast<ULONG>(n * FRAME_BYTES));
-            skip -= n;
-        }
-        for (int64_t pos = first; pos < last;) {
-            if (interrupted()) {
-                errno = EINTR;
-                return false;
-            }
-            // Up to the song's start, then in chunks of the mix.
-            const int64_t n = std::min(pos < 0 ? -pos : CHUNK, std::min(CHUNK, last - pos));
-            if (pos >= 0 && Player_Active())
-                VC_WriteBytes(buf.data(), static_cast<ULONG>(n * FRAME_BYTES));
-            else
-                std::memset(buf.data(), 0, n * FRAME_BYTES);
-            if (std::fwrite(buf.data(), FRAME_BYTES, n, f) != static_cast<size_t>(n))
-                return false;
-            pos += n;
-        }
-        return true;
-    });
+    const bool written = write_output(wav_path, [&](FILE *f) { return write_wav(m, first, last, f); });
     Player_Stop();
     Player_Free(m);
     if (!written)
         *error = wav_path + ": " + std::strerror(errno);
+    return written;
+}
+
+bool write_song_wav(const char *module_path, int64_t from_ms, int64_t to_ms, FILE *f, std::string *error)
+{
+    const int64_t first = sample_at(from_ms), last = sample_at(to_ms);
+    MODULE *m = load_for(module_path, first, last, error);
+    if (!m)
+        return false;
+    bool written = write_wav(m, first, last, f);
+    const int write_error = errno;
+    Player_Stop();
+    Player_Free(m);
+    written = std::fflush(f) == 0 && written;
+    if (!written)
+        *error = std::strerror(write_error);
     return written;
 }

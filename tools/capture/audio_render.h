@@ -2,6 +2,7 @@
 // hand (no sound device, no real time): 44100 Hz, 16-bit stereo.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 constexpr int AUDIO_RATE = 44100;
@@ -16,3 +17,6 @@ int64_t song_length_ms(const char *module_path, std::string *error);
 // after it ends. The file appears complete or not at all.
 bool render_song_wav(const char *module_path, int64_t from_ms, int64_t to_ms, const std::string &wav_path,
                      std::string *error);
+
+// The same WAV into a file the caller has made and opened (and closes).
+bool write_song_wav(const char *module_path, int64_t from_ms, int64_t to_ms, FILE *f, std::string *error);

@@ -19,22 +19,25 @@
 
 namespace {
 
-// mkdir -p, failing with a message. Returns whether the last folder was
-// made by this call (and so may be removed if nothing is written into it).
-bool make_folder(const std::string &dir)
+// mkdir -p, failing with a message. Returns the folders this call made,
+// outermost first (so that a run that writes nothing can remove them all).
+std::vector<std::string> make_folder(const std::string &dir)
 {
     std::string path;
     size_t start = 0;
-    bool made = false;
+    std::vector<std::string> made;
     while (start <= dir.size()) {
         size_t slash = dir.find('/', start);
         if (slash == std::string::npos)
             slash = dir.size();
+        // "a/" and "a//b" name no folder past their last one.
+        const bool same = slash == start;
         path = dir.substr(0, slash);
-        if (!path.empty()) {
+        if (!path.empty() && !same) {
             const int error = make_directory(path);
-            made = error == 0;
-            if (!made && error != EEXIST)
+            if (error == 0)
+                made.push_back(path);
+            else if (error != EEXIST)
                 fatal("cannot make the folder " + path + ": " + std::strerror(error));
         }
         start = slash + 1;
@@ -42,6 +45,13 @@ bool make_folder(const std::string &dir)
     if (path_kind(dir) != PathKind::folder)
         fatal("cannot make the folder " + dir + ": not a folder");
     return made;
+}
+
+// Removes the folders make_folder made, innermost first, each only if empty.
+void remove_made_folders(const std::vector<std::string> &made)
+{
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        remove_empty_folder(*it);
 }
 
 std::string frame_name(const Options &o, int64_t n)
@@ -112,16 +122,20 @@ bool holds_frames(const std::string &dir)
 
 int capture_pngs(const Options &o, int64_t total)
 {
-    const bool made = make_folder(o.output);
+    const std::vector<std::string> made = make_folder(o.output);
     // One capture per folder at a time: a second one fails at once.
-    if (!lock_folder(o.output))
-        fatal("another capture is writing into " + o.output + "; wait for it or choose another folder");
+    const int locked = lock_folder(o.output);
+    if (locked != 0) {
+        remove_made_folders(made);
+        if (locked == FOLDER_LOCKED)
+            fatal("another capture is writing into " + o.output + "; wait for it or choose another folder");
+        fatal("cannot use the folder " + o.output + ": " + std::strerror(locked));
+    }
     // Nor are two runs' frames ever mixed in one folder.
-    if (!made && holds_frames(o.output))
+    if (made.empty() && holds_frames(o.output))
         fatal(o.output + " holds frames (frame-*.png) already: choose an empty folder, or remove them first");
     auto give_up = [&](const std::string &why, int code) {
-        if (made)
-            remove_empty_folder(o.output);  // only if nothing was written into it
+        remove_made_folders(made);  // only if nothing was written into them
         if (code == 130)
             return interrupted_exit(0, total);
         fatal(why);
@@ -172,14 +186,13 @@ int capture_pngs(const Options &o, int64_t total)
             std::remove(frame_name(o, n).c_str());
         if (!o.audio.empty() && !is_stream_output(o.audio))
             std::remove(o.audio.c_str());
-        if (made)
-            remove_empty_folder(o.output);
+        remove_made_folders(made);
         fatal(q.error + "; the " + std::to_string(q.written) + " frames written" +
               (o.audio.empty() ? "" : " and the sound") + " were removed");
     }
     if (interrupted()) {
-        if (q.written == 0 && made)
-            remove_empty_folder(o.output);
+        if (q.written == 0)
+            remove_made_folders(made);
         return interrupted_exit(q.written, total);
     }
     progress.update(total, true);

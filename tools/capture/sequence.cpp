@@ -25,20 +25,22 @@ int capture_sequence(Options o)
 {
     std::string why;
     o.song = find_song();
-    const bool wants_sound = !o.audio.empty() || !o.video.empty();
+    // What to do without the song depends on what was asked for: a video
+    // may go without its sound (--silent), a WAV cannot.
+    const std::string without = !o.audio.empty() ? "; --audio needs it: leave --audio out for the frames alone"
+                                                 : "; add --silent for a video without sound";
+    const bool wants_sound = !o.audio.empty() || (!o.video.empty() && !o.silent);
     int64_t length = -1;
     if (!o.song.empty()) {
         length = song_length_ms(o.song.c_str(), &why);
-        if (length < 0 && wants_sound && !o.silent)
-            fatal("cannot load the song: " + why + "; add --silent for a capture without sound");
+        if (length < 0 && wants_sound)
+            fatal("cannot load the song: " + why + without);
         if (length < 0)
             o.song.clear();
-    } else if (wants_sound && !o.silent) {
+    } else if (wants_sound) {
         fatal(std::string("cannot find the song (") + MODULE_PATH + " in the working folder or beside the "
-              "program); add --silent for a capture without sound");
+              "program)" + without);
     }
-    if (!o.audio.empty() && o.song.empty())
-        usage_error("--audio needs the song; --silent leaves it out");
     if (!o.to_given) {
         o.to = static_cast<int32_t>(length > 0 ? length : SHOW_END_MS);
         if (o.to <= o.from)

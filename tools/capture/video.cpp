@@ -14,16 +14,33 @@
 int capture_video(const Options &o, int64_t total, bool have_song)
 {
     const std::string part = o.video + ".part-" + std::to_string(process_id()) + ".mp4";
-    const std::string wav = folder_of(o.video) + "/.quillmoss-capture-" + std::to_string(process_id()) + ".wav";
     std::string why;
-    if (have_song && !render_song_wav(o.song.c_str(), o.from, o.to, wav, &why)) {
-        if (interrupted())
-            return interrupted_exit(0, total);
-        fatal("cannot make the sound: " + why);
+    // The sound's temporary file beside the video, made new here under a name
+    // no other file has: a link planted at a name in a folder others may
+    // write to is never followed, and never written through.
+    std::string wav;
+    if (have_song) {
+        FILE *made = nullptr;
+        for (int n = 0; n < 100 && !made; n++) {
+            wav = folder_of(o.video) + "/.quillmoss-capture-" + std::to_string(process_id()) + "-" + std::to_string(n) + ".wav";
+            made = create_new_file(wav);
+            if (!made && errno != EEXIST)
+                fatal("cannot write " + wav + ": " + std::strerror(errno));
+        }
+        if (!made)
+            fatal("cannot find a free name for the sound beside " + o.video);
+        const bool written = write_song_wav(o.song.c_str(), o.from, o.to, made, &why);
+        if (std::fclose(made) != 0 || !written) {
+            std::remove(wav.c_str());
+            if (interrupted())
+                return interrupted_exit(0, total);
+            fatal("cannot make the sound: " + wav + ": " + why);
+        }
     }
     auto clean = [&] {
         std::remove(part.c_str());
-        std::remove(wav.c_str());
+        if (!wav.empty())
+            std::remove(wav.c_str());
     };
 
     std::vector<std::string> args = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
@@ -56,11 +73,15 @@ int capture_video(const Options &o, int64_t total, bool have_song)
     if (!sent || !ffmpeg_ok) {
         clean();
         if (!ffmpeg_ok)
-            fatal("ffmpeg failed (" + (status >= 0 ? "status " + std::to_string(status) : std::string("killed")) +
+            fatal("ffmpeg failed (" +
+                  (status >= 0           ? "status " + std::to_string(status)
+                   : status == CHILD_LOST ? std::string("its end could not be waited for")
+                                          : std::string("killed")) +
                   "); nothing was written to " + o.video);
         fatal(std::string("cannot send frames to ffmpeg: ") + std::strerror(send_error));
     }
-    std::remove(wav.c_str());
+    if (!wav.empty())
+        std::remove(wav.c_str());
     if (!replace_file(part, o.video)) {
         const int error = errno;
         clean();

@@ -51,9 +51,11 @@ bool replace_file(const std::string &from, const std::string &to);
 // nearest folder above it that exists); -1 when unknown.
 long long free_bytes_at(const std::string &path);
 
-// Takes an exclusive lock on a folder for as long as the process runs;
-// false when another process holds it.
-bool lock_folder(const std::string &path);
+// Takes an exclusive lock on a folder for as long as the process runs: 0,
+// FOLDER_LOCKED when another process holds it, or the errno value of why the
+// folder cannot be opened (no permission to read it, say).
+constexpr int FOLDER_LOCKED = -1;
+int lock_folder(const std::string &path);
 
 // Whether a program of that name would be found on PATH.
 bool on_path(const std::string &program);
@@ -65,5 +67,8 @@ struct Child {
 };
 FILE *start_with_input_pipe(const std::vector<std::string> &args, Child *child, std::string *why);
 
-// Waits for the child; its exit status, or -1 when it was killed.
+// Waits for the child; its exit status, CHILD_KILLED when a signal ended it,
+// or CHILD_LOST when it could not be waited for (its status is unknown:
+// never a success).
+constexpr int CHILD_KILLED = -1, CHILD_LOST = -2;
 int wait_for_child(Child *child);

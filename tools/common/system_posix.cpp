@@ -45,13 +45,17 @@ std::string program_folder()
 
 void catch_interrupts()
 {
+    // Without SA_RESTART: a call that blocks for good (opening a FIFO that
+    // nobody reads) returns with EINTR, so that Ctrl-C ends the run there too.
     struct sigaction sa = {};
     sa.sa_handler = on_signal;
-    sa.sa_flags = SA_RESTART;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // A parent that ignores SIGCHLD passes that on through exec, and then no
+    // child of ours could be waited for: its exit status would be lost.
+    std::signal(SIGCHLD, SIG_DFL);
 }
 
 bool interrupted()
@@ -134,10 +138,12 @@ long long free_bytes_at(const std::string &path)
     return static_cast<long long>(vfs.f_bavail) * static_cast<long long>(vfs.f_frsize);
 }
 
-bool lock_folder(const std::string &path)
+int lock_folder(const std::string &path)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;  // fd stays open: the lock lasts
+    if (fd < 0)
+        return errno;
+    return flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : FOLDER_LOCKED;  // fd stays open: the lock lasts
 }
 
 bool on_path(const std::string &program)
@@ -196,7 +202,10 @@ FILE *start_with_input_pipe(const std::vector<std::string> &args, Child *child, 
 int wait_for_child(Child *child)
 {
     int status = 0;
-    while (waitpid(static_cast<pid_t>(child->handle), &status, 0) < 0 && errno == EINTR) {
+    pid_t waited;
+    while ((waited = waitpid(static_cast<pid_t>(child->handle), &status, 0)) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (waited < 0)
+        return CHILD_LOST;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : CHILD_KILLED;
 }

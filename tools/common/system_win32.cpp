@@ -159,13 +159,16 @@ long long free_bytes_at(const std::string &path)
     return static_cast<long long>(free_bytes.QuadPart);
 }
 
-bool lock_folder(const std::string &path)
+int lock_folder(const std::string &path)
 {
     // A lock file inside, opened with no sharing and deleted when the
     // process ends, however it ends.
     const HANDLE h = CreateFileA((path + "/.quillmoss-capture.lock").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    return h != INVALID_HANDLE_VALUE;  // left open: the lock lasts
+    if (h != INVALID_HANDLE_VALUE)
+        return 0;  // left open: the lock lasts
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION ? FOLDER_LOCKED : error == ERROR_ACCESS_DENIED ? EACCES : EIO;
 }
 
 bool on_path(const std::string &program)
@@ -217,9 +220,8 @@ FILE *start_with_input_pipe(const std::vector<std::string> &args, Child *child, 
 int wait_for_child(Child *child)
 {
     const HANDLE h = reinterpret_cast<HANDLE>(child->handle);
-    WaitForSingleObject(h, INFINITE);
     DWORD code = 1;
-    GetExitCodeProcess(h, &code);
+    const bool known = WaitForSingleObject(h, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(h, &code);
     CloseHandle(h);
-    return static_cast<int>(code);
+    return known ? static_cast<int>(code) : CHILD_LOST;
 }
