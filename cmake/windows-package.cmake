@@ -10,11 +10,17 @@ endif()
 
 # The show is a windowed program: no console window opens on a double click.
 target_link_options(quillmoss PRIVATE -mwindows)
+# Shipped stripped (no symbols, no build folder's paths), and exporting
+# nothing: SDL's functions, linked in, are the programs' own business.
+foreach(program quillmoss quillmoss-capture)
+  target_link_options(${program} PRIVATE -s -Wl,--exclude-all-symbols)
+endforeach()
 
 # The README names the song's path as Windows writes it.
 string(REPLACE "/" "\\" SONG_PATH_WINDOWS "${SONG_PATH}")
 string(REGEX REPLACE "/.*" "" SONG_TOP "${SONG_PATH}")
-configure_file(packaging/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY)
+# With Windows' line endings, which every Notepad shows as lines.
+configure_file(packaging/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
 
 get_filename_component(SONG_NAME ${SONG_PATH} NAME)
 install(TARGETS quillmoss quillmoss-capture RUNTIME DESTINATION Quillmoss)

@@ -27,6 +27,17 @@ done
 cmp -s "$app/$SONG_PATH" "$(dirname "$LINUX_CAPTURE")/$SONG_PATH" ||
     fail "the zip's soundtrack is not the Linux build's"
 pass "the zip holds both programs, the soundtrack where the show reads it, and README.txt"
+
+# Programs as Windows ships them: stripped, holding no path of the build
+# folder, exporting nothing; a README with Windows' line endings.
+build_folder=$(dirname "$(dirname "$ZIP")")
+for exe in quillmoss.exe quillmoss-capture.exe; do
+    x86_64-w64-mingw32-objdump -h "$app/$exe" | grep -q '\.debug' && fail "$exe is not stripped"
+    x86_64-w64-mingw32-objdump -p "$app/$exe" | grep -q 'Export Table' && fail "$exe exports: $(x86_64-w64-mingw32-objdump -p "$app/$exe" | grep -c SDL_) SDL_ functions and more"
+    grep -qaF "$build_folder" "$app/$exe" && fail "$exe holds the build folder's path $build_folder"
+done
+[ "$(grep -c $'\r$' "$app/README.txt")" = "$(wc -l <"$app/README.txt")" ] || fail "README.txt has lines without a CR"
+pass "both programs stripped, exporting nothing, holding no build path; README.txt with CRLF line endings"
 wine wineboot -i >/dev/null 2>&1 || fail "wineboot"
 # Xvfb runs no window manager, and Wine's X11 driver waits 2 s for one to
 # withdraw a closing window unless its windows are left unmanaged.
@@ -75,7 +86,9 @@ wine ./quillmoss-capture.exe --sheet 'sub\sheet.png' >/dev/null 2>&1 && [ -s sub
 wine ./quillmoss-capture.exe --from 0 --to 500 --y4m 'sub\v.y4m' >/dev/null 2>&1 || fail "--y4m"
 "$LINUX_CAPTURE" --from 0 --to 500 --y4m "$work/linux/v.y4m" >/dev/null 2>&1
 cmp -s sub/v.y4m "$work/linux/v.y4m" || fail "--y4m differs from the Linux build's"
-pass "paths with backslashes and a drive letter; --sheet; --y4m as the Linux build's"
+wine ./quillmoss-capture.exe --from 0 --to 500 --y4m - 2>/dev/null >stdout.y4m || fail "--y4m -"
+cmp -s stdout.y4m "$work/linux/v.y4m" || fail "--y4m - differs from the Linux build's ($(stat -c %s stdout.y4m) bytes, not $(stat -c %s "$work/linux/v.y4m"))"
+pass "paths with backslashes and a drive letter; --sheet; --y4m, to a file and to standard output, as the Linux build's"
 
 # No ffmpeg.exe on the PATH: the same one line as on Linux, status 1, nothing left.
 wine ./quillmoss-capture.exe --from 0 --to 500 --video 'sub\v.mp4' >/dev/null 2>"$work/err"
@@ -83,6 +96,13 @@ status=$?
 [ "$status" = 1 ] && grep -q 'needs ffmpeg, which is not on PATH' "$work/err" || fail "--video without ffmpeg: $status $(cat "$work/err")"
 [ -z "$(ls sub | grep -i 'mp4\|part\|quillmoss-capture')" ] || fail "--video left $(ls sub)"
 pass "--video without ffmpeg.exe: one line, status 1, nothing written"
+
+# A failed run leaves no folder it made (its lock file inside held it).
+wine ./quillmoss-capture.exe --from 0 --to 500 --audio '..\nodir\show.wav' -o '..\fw' >/dev/null 2>"$work/err"
+status=$?
+[ "$status" = 1 ] || fail "an unwritable WAV: status $status: $(cat "$work/err")"
+[ -e "$work/fw" ] && fail "a failed run left the folder it made"
+pass "a failed run leaves no folder it made"
 
 # ------------------------------------------------------------ the show
 
@@ -135,6 +155,8 @@ pass "--scale 3: a 480x384 window"
 # (Lines end in CR LF on Windows.)
 wine ./quillmoss.exe --version >"$work/out" 2>&1 && tr -d '\r' <"$work/out" | grep -qx 'quillmoss [0-9][0-9.]*' ||
     fail "--version: $(cat "$work/out")"
+wine ./quillmoss-capture.exe --version >"$work/out" 2>&1 && tr -d '\r' <"$work/out" | grep -qx 'quillmoss-capture [0-9][0-9.]*' ||
+    fail "quillmoss-capture.exe --version: $(cat "$work/out")"
 wine ./quillmoss.exe --scale 0 >"$work/out" 2>"$work/err"
 [ $? = 2 ] && grep -q "bad value for --scale" "$work/err" || fail "--scale 0: $(cat "$work/err")"
 pass "--version and a bad option print where they were asked from"

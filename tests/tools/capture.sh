@@ -95,6 +95,8 @@ expect_error() {  # status, then the arguments
     [ "$got" = "$want" ] || fail "'$*' gave status $got, not $want"
     [ -s err ] || fail "'$*' printed no message"
 }
+"$CAPTURE" --version >out 2>err && grep -qx 'quillmoss-capture [0-9][0-9.]*' out && [ ! -s err ] || fail "--version: $(cat out err)"
+expect_error 2 --version --scale 2
 expect_error 2 --bogus -o x
 expect_error 2 --fps 0 -o x
 expect_error 2 --fps 1001 -o x

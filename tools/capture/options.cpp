@@ -19,7 +19,7 @@ const char *const USAGE =
     "       quillmoss-capture --at MS -o FILE [--scale K]\n"
     "       quillmoss-capture --sheet FILE.png [--scale K]\n"
     "       quillmoss-capture --scenes\n"
-    "       quillmoss-capture --help";
+    "       quillmoss-capture --help | --version";
 
 // A printf format: the song's path, the sound's rate and the bounds are the
 // program's own (song/song.h, audio_render.h, gfx/scale.h, MAX_FPS).
@@ -94,6 +94,9 @@ Options parse(int argc, char *argv[])
         if (arg == "--help" || arg == "-h") {
             std::printf("%s\n\n", USAGE);
             std::printf(HELP_FORMAT, MODULE_PATH, AUDIO_RATE, MAX_FPS, MAX_SCALE);
+            std::exit(0);
+        } else if (arg == "--version" && argc == 2) {
+            std::printf("quillmoss-capture %s\n", QUILLMOSS_VERSION);
             std::exit(0);
         } else if (arg == "--scenes" && argc == 2) {
             for (const TimelineRow &r : Timeline)

@@ -16,6 +16,8 @@
 
 namespace {
 
+HANDLE folder_lock = INVALID_HANDLE_VALUE;  // the lock lock_folder took, if any
+
 volatile std::sig_atomic_t stop_requested;
 
 void on_signal(int sig)
@@ -77,6 +79,9 @@ std::string program_folder()
 
 void catch_interrupts()
 {
+    // Standard output carries binary streams (--y4m -, --audio -): byte for
+    // byte, never a CR added before each LF.
+    _setmode(_fileno(stdout), _O_BINARY);
     std::signal(SIGINT, on_signal);
     std::signal(SIGBREAK, on_signal);
     std::signal(SIGTERM, on_signal);
@@ -101,6 +106,12 @@ int make_directory(const std::string &path)
 
 void remove_empty_folder(const std::string &path)
 {
+    // The lock file inside a folder this run locked goes when its handle
+    // closes: until then the folder is not empty.
+    if (folder_lock != INVALID_HANDLE_VALUE) {
+        CloseHandle(folder_lock);
+        folder_lock = INVALID_HANDLE_VALUE;
+    }
     RemoveDirectoryA(path.c_str());
 }
 
@@ -165,8 +176,10 @@ int lock_folder(const std::string &path)
     // process ends, however it ends.
     const HANDLE h = CreateFileA((path + "/.quillmoss-capture.lock").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (h != INVALID_HANDLE_VALUE)
+    if (h != INVALID_HANDLE_VALUE) {
+        folder_lock = h;
         return 0;  // left open: the lock lasts
+    }
     const DWORD error = GetLastError();
     return error == ERROR_SHARING_VIOLATION ? FOLDER_LOCKED : error == ERROR_ACCESS_DENIED ? EACCES : EIO;
 }
