@@ -80,8 +80,10 @@ wine ./quillmoss-capture.exe --at 15340 -o 'sub\frame' >/dev/null 2>"$work/err" 
 cmp -s sub/frame.raw w15340.raw || fail "sub\\frame.raw"
 wine ./quillmoss-capture.exe --at 15340 -o "Z:${app//\//\\}\\sub\\drive" >/dev/null 2>"$work/err" || fail "Z: path: $(cat "$work/err")"
 cmp -s sub/drive.raw w15340.raw || fail "the drive-letter path"
-wine ./quillmoss-capture.exe --from 0 --to 1000 --fps 2 -o 'sub\seq' >/dev/null 2>"$work/err" || fail "sub\\seq"
+wine ./quillmoss-capture.exe --from 0 --to 1000 --fps 2 -o 'sub\seq' >"$work/out" 2>"$work/err" || fail "sub\\seq"
 [ "$(ls sub/seq | grep -c '\.png$')" = 2 ] || fail "sub\\seq: $(ls sub/seq)"
+# The ffmpeg command it prints is cmd's: double quotes, one kind of slash.
+grep -q '^ffmpeg -framerate 2 -i "sub\\seq\\frame-%05d.png" -c:v' "$work/out" || fail "the ffmpeg command for cmd: $(cat "$work/out")"
 wine ./quillmoss-capture.exe --sheet 'sub\sheet.png' >/dev/null 2>&1 && [ -s sub/sheet.png ] || fail "--sheet"
 wine ./quillmoss-capture.exe --from 0 --to 500 --y4m 'sub\v.y4m' >/dev/null 2>&1 || fail "--y4m"
 "$LINUX_CAPTURE" --from 0 --to 500 --y4m "$work/linux/v.y4m" >/dev/null 2>&1
@@ -93,7 +95,8 @@ pass "paths with backslashes and a drive letter; --sheet; --y4m, to a file and t
 # No ffmpeg.exe on the PATH: the same one line as on Linux, status 1, nothing left.
 wine ./quillmoss-capture.exe --from 0 --to 500 --video 'sub\v.mp4' >/dev/null 2>"$work/err"
 status=$?
-[ "$status" = 1 ] && grep -q 'needs ffmpeg, which is not on PATH' "$work/err" || fail "--video without ffmpeg: $status $(cat "$work/err")"
+[ "$status" = 1 ] && grep -q 'needs ffmpeg, which is not on PATH; put ffmpeg.exe' "$work/err" && ! grep -q apt-get "$work/err" ||
+    fail "--video without ffmpeg: $status $(cat "$work/err")"
 [ -z "$(ls sub | grep -i 'mp4\|part\|quillmoss-capture')" ] || fail "--video left $(ls sub)"
 pass "--video without ffmpeg.exe: one line, status 1, nothing written"
 

@@ -180,6 +180,15 @@ for stretch in "-1500 500" "-7 3" "13 27" "1 2" "100000 100001" "160990 161300" 
 done
 echo "ok: 8 odd stretches of sound equal their cut from one whole render, sample for sample"
 
+# The ffmpeg command printed for a folder of frames is one a shell takes
+# word for word, whatever the folder's and the WAV's names hold.
+"$CAPTURE" --fps 10 --to 200 -o "it's a folder" --audio "it's.wav" >out 2>err || fail "frames into it's a folder: $(cat err)"
+words=$(sh -c "set -- $(sed 's/^ffmpeg //' out); printf '%s\n' \"\$@\"")
+echo "$words" | grep -qx "it's a folder/frame-%05d.png" && echo "$words" | grep -qx "it's.wav" ||
+    fail "the printed ffmpeg command does not give the names back: $(cat out)"
+rm -rf "it's a folder" "it's.wav"
+echo "ok: the printed ffmpeg command quotes the folder's and the WAV's names for the shell"
+
 # Without the song (none in the working folder, none beside a copy of the
 # program), a sequence ends with the credits; sound cannot be had.
 mv "$SONG_TOP" away.app
@@ -199,3 +208,4 @@ grep -q 'add --silent for a video without sound' err || fail "--video without a 
 "$CAPTURE" --to 100 --silent --video e.mp4 >/dev/null 2>&1 && [ -s e.mp4 ] || fail "--silent --video"
 [ "$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 e.mp4)" = video ] || fail "--silent: not picture alone"
 echo "ok: without a song the capture ends at 161070 ms; --audio and --video fail, --silent --video has no sound"
+

@@ -57,8 +57,8 @@ void remove_made_folders(const std::vector<std::string> &made)
 std::string frame_name(const Options &o, int64_t n)
 {
     char name[64];
-    std::snprintf(name, sizeof name, "/frame-%05lld.png", static_cast<long long>(n));
-    return o.output + name;
+    std::snprintf(name, sizeof name, "frame-%05lld.png", static_cast<long long>(n));
+    return o.output + PATH_SEPARATOR + name;
 }
 
 // Whether the folder holds frames already (another run's).
@@ -199,9 +199,10 @@ int capture_pngs(const Options &o, int64_t total)
 
     std::fprintf(stderr, "%lld frames in %s (%d fps, %d..%d ms)%s%s\n", static_cast<long long>(total),
                  o.output.c_str(), o.fps, o.from, o.to, o.audio.empty() ? "" : ", sound in ", o.audio.c_str());
-    std::printf("ffmpeg -framerate %d -i '%s/frame-%%05d.png'%s%s%s -c:v libx264 -pix_fmt yuv420p%s "
-                "quillmoss.mp4\n",
-                o.fps, o.output.c_str(), o.audio.empty() ? "" : " -i '", o.audio.c_str(),
-                o.audio.empty() ? "" : "'", o.audio.empty() ? "" : " -c:a aac -b:a 192k");
+    // A command to paste, in this system's quoting.
+    const std::string frames = shell_word(o.output + PATH_SEPARATOR + "frame-%05d.png");
+    const std::string sound = o.audio.empty() ? "" : " -i " + shell_word(o.audio);
+    std::printf("ffmpeg -framerate %d -i %s%s -c:v libx264 -pix_fmt yuv420p%s quillmoss.mp4\n", o.fps,
+                frames.c_str(), sound.c_str(), o.audio.empty() ? "" : " -c:a aac -b:a 192k");
     return 0;
 }

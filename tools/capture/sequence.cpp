@@ -49,7 +49,7 @@ int capture_sequence(Options o)
     const bool have_song = !o.song.empty();
     if (!o.video.empty()) {
         if (!on_path("ffmpeg"))
-            fatal("--video needs ffmpeg, which is not on PATH; install it (Debian: sudo apt-get install ffmpeg)");
+            fatal(std::string("--video needs ffmpeg, which is not on PATH; ") + ffmpeg_advice());
         if (is_stream_output(o.video))
             usage_error("--video writes an MP4 file, which ffmpeg must be able to seek in: use --y4m for "
                         "streams and devices");

@@ -22,7 +22,8 @@ int capture_video(const Options &o, int64_t total, bool have_song)
     if (have_song) {
         FILE *made = nullptr;
         for (int n = 0; n < 100 && !made; n++) {
-            wav = folder_of(o.video) + "/.quillmoss-capture-" + std::to_string(process_id()) + "-" + std::to_string(n) + ".wav";
+            wav = folder_of(o.video) + PATH_SEPARATOR + ".quillmoss-capture-" + std::to_string(process_id()) + "-" +
+                  std::to_string(n) + ".wav";
             made = create_new_file(wav);
             if (!made && errno != EEXIST)
                 fatal("cannot write " + wav + ": " + std::strerror(errno));

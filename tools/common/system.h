@@ -8,6 +8,17 @@
 
 int process_id();
 
+// The separator this system writes between folders in a path ('/', or '\'
+// on Windows, which takes both), for the paths the tools make and show.
+extern const char PATH_SEPARATOR;
+
+// text as one word of this system's command line (POSIX sh's single quotes,
+// cmd's double quotes), for a command the user may paste.
+std::string shell_word(const std::string &text);
+
+// How to get ffmpeg here, for a message that says it is missing.
+const char *ffmpeg_advice();
+
 // The folder the running program's file is in ("" when unknown).
 std::string program_folder();
 

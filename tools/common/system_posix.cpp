@@ -28,6 +28,21 @@ void on_signal(int)
 
 }  // namespace
 
+const char PATH_SEPARATOR = '/';
+
+std::string shell_word(const std::string &text)
+{
+    std::string word = "'";
+    for (char c : text)
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
+const char *ffmpeg_advice()
+{
+    return "install it (Debian: sudo apt-get install ffmpeg)";
+}
+
 int process_id()
 {
     return static_cast<int>(getpid());

@@ -70,6 +70,18 @@ int process_id()
     return static_cast<int>(GetCurrentProcessId());
 }
 
+const char PATH_SEPARATOR = '\\';
+
+std::string shell_word(const std::string &text)
+{
+    return "\"" + text + "\"";  // no Windows path holds a double quote
+}
+
+const char *ffmpeg_advice()
+{
+    return "put ffmpeg.exe in a folder on the PATH, or beside quillmoss-capture.exe";
+}
+
 std::string program_folder()
 {
     char path[MAX_PATH];
