@@ -2,11 +2,34 @@
 # where the show reads it (relative to the working folder, which a double
 # click sets to the program's folder) and a README.txt, in one folder,
 # Quillmoss, packed by CPack's ZIP generator into Quillmoss-win64.zip.
-#   QUILLMOSS_SOUNDTRACK: the soundtrack the Linux build composed.
+#   QUILLMOSS_SOUNDTRACK, QUILLMOSS_ICON: the soundtrack and the icon the
+#   Linux build made.
 set(QUILLMOSS_SOUNDTRACK "" CACHE FILEPATH "the composed soundtrack")
-if(NOT EXISTS "${QUILLMOSS_SOUNDTRACK}")
-  message(FATAL_ERROR "the Windows build needs QUILLMOSS_SOUNDTRACK (make windows sets it)")
+set(QUILLMOSS_ICON "" CACHE FILEPATH "the show's icon (quillmoss.png)")
+if(NOT EXISTS "${QUILLMOSS_SOUNDTRACK}" OR NOT EXISTS "${QUILLMOSS_ICON}")
+  message(FATAL_ERROR "the Windows build needs QUILLMOSS_SOUNDTRACK and QUILLMOSS_ICON (make windows sets them)")
 endif()
+
+# Each program's icon and version information, as a resource of its own.
+enable_language(RC)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(PROGRAM_ICO ${CMAKE_BINARY_DIR}/quillmoss.ico)
+add_custom_command(OUTPUT ${PROGRAM_ICO}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/make_ico.py ${QUILLMOSS_ICON} ${PROGRAM_ICO}
+  DEPENDS ${QUILLMOSS_ICON} ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/make_ico.py)
+add_custom_target(program_icon DEPENDS ${PROGRAM_ICO})
+foreach(program quillmoss quillmoss-capture)
+  set(PROGRAM_NAME ${program})
+  if(program STREQUAL quillmoss)
+    set(PROGRAM_DESCRIPTION "Quillmoss, a real-time demo")
+  else()
+    set(PROGRAM_DESCRIPTION "Quillmoss capture: the show as pictures, sound and video")
+  endif()
+  configure_file(packaging/windows/program.rc.in ${CMAKE_BINARY_DIR}/${program}.rc @ONLY)
+  target_sources(${program} PRIVATE ${CMAKE_BINARY_DIR}/${program}.rc)
+  set_source_files_properties(${CMAKE_BINARY_DIR}/${program}.rc PROPERTIES OBJECT_DEPENDS ${PROGRAM_ICO})
+  add_dependencies(${program} program_icon)
+endforeach()
 
 # The show is a windowed program: no console window opens on a double click.
 target_link_options(quillmoss PRIVATE -mwindows)

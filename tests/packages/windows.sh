@@ -37,7 +37,18 @@ for exe in quillmoss.exe quillmoss-capture.exe; do
     grep -qaF "$build_folder" "$app/$exe" && fail "$exe holds the build folder's path $build_folder"
 done
 [ "$(grep -c $'\r$' "$app/README.txt")" = "$(wc -l <"$app/README.txt")" ] || fail "README.txt has lines without a CR"
-pass "both programs stripped, exporting nothing, holding no build path; README.txt with CRLF line endings"
+# Their resources: the show's icon (a PNG inside) and version information.
+for exe in quillmoss.exe quillmoss-capture.exe; do
+    x86_64-w64-mingw32-objcopy -O binary --only-section=.rsrc "$app/$exe" "$work/rsrc" || fail "$exe has no resources"
+    python3 - "$work/rsrc" "$(dirname "$LINUX_CAPTURE")/quillmoss.png" "${exe%.exe}" <<'PY' || fail "$exe: its icon or version information is missing"
+import sys
+rsrc, icon, name = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read(), sys.argv[3]
+words = lambda *texts: all(t.encode("utf-16-le") in rsrc for t in texts)
+sys.exit(0 if icon in rsrc and words("VS_VERSION_INFO", "ProductName", "Quillmoss", "OriginalFilename", name + ".exe")
+         else 1)
+PY
+done
+pass "both programs stripped, exporting nothing, holding no build path, with the show's icon and version information; README.txt with CRLF line endings"
 wine wineboot -i >/dev/null 2>&1 || fail "wineboot"
 # Xvfb runs no window manager, and Wine's X11 driver waits 2 s for one to
 # withdraw a closing window unless its windows are left unmanaged.
