@@ -127,10 +127,10 @@ pass "a failed run leaves no folder it made"
 start_exe() {
     local size=${WINDOW_SIZE:-160x128} outer
     outer="$((${size%x*} + 6))x$((${size#*x} + 25))"
-    ( exec wine ./quillmoss.exe "$@" >"$work/out" 2>"$work/err" ) &
+    ( cd "${FROM:-.}" && exec wine "${EXE:-./quillmoss.exe}" "$@" >"$work/out" 2>"$work/err" ) &
     pid=$!
     geometry="$size+3+22"
-    wait_for_window "\"Quillmoss\": .* $outer+0+0" 20 && return 0
+    wait_for_window "\"Quillmoss[^\"]*\": .* $outer+0+0" 20 && return 0
     still_running || fail "the show exited before its window appeared: $(cat "$work/out" "$work/err")"
     fail "no window titled Quillmoss with a $size picture: $(xwininfo -root -tree | grep Quillmoss)"
 }
@@ -195,11 +195,27 @@ else
     fail "no music reached the PulseAudio sink through Wine (RMS ${rms:-none} dBFS)"
 fi
 
-# Bad modules: the warning, a silent show, "m" ends it.
+# Started by its full path from another folder (a shortcut, a prompt
+# elsewhere): the song beside the program plays, and ends the show.
+parec -d quillmoss_null.monitor --raw >"$work/heard.raw" & recorder=$!
+FROM="$work" EXE="$app/quillmoss.exe" start_exe
+wait_for_picture
+wait_exit 30
+at=$(echo "$(date +%s.%N) - $first" | bc)
+kill "$recorder"; wait "$recorder" 2>/dev/null; recorder=
+rms=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/heard.raw" -n stats 2>&1 | awk '/^RMS lev dB/ {print $4}')
+[ "$status" = 0 ] && [ "$(echo "$at >= 15.0 && $at <= 17.5" | bc)" = 1 ] && [ -n "$rms" ] && [ "$(echo "$rms > -40" | bc)" = 1 ] ||
+    fail "started from another folder: status $status, ended after $at s, RMS ${rms:-none} dBFS: $(cat "$work/err")"
+pass "started by its full path from another folder: the song beside it plays (RMS $rms dBFS) and ends the show"
+
+# Bad modules: the warning, on standard error and in the window's title (a
+# double click shows no standard error), a silent show, "m" ends it.
 for case in missing broken; do
     if [ "$case" = missing ]; then rm -f "$song"; else head -c 5000 /dev/urandom >"$song"; fi
     start_exe
     wait_for_picture
+    wait_for_window '"Quillmoss - no music: Could not load module (' 10 ||
+        fail "$case module: the title does not say so: $(xwininfo -root -tree | grep Quillmoss)"
     press m
     wait_exit 5
     [ "$status" = 0 ] || fail "$case module: status $status"

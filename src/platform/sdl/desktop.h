@@ -2,6 +2,7 @@
 // each, chosen by the build: desktop_linux.cpp (X11, or Wayland through
 // sdl12-compat) and desktop_windows.cpp.
 #pragma once
+#include <string>
 
 // Called first thing: makes standard output and error reach the user who
 // asked (on Windows, the console the program was started from, if any).
@@ -15,6 +16,16 @@ const char *desktop_video_driver();
 
 // The sound output to try first on this desktop.
 SoundOutput desktop_sound_output();
+
+// Where the song is: MODULE_PATH, relative to the working folder; on Windows,
+// where a program's files are expected beside it, the copy beside the
+// program when there is none in the working folder.
+std::string desktop_song_path();
+
+// A warning about the music (no song, no sound), once the window is open:
+// on standard error, as "Warning: TEXT", and where the user sees it when
+// nobody reads that (on Windows, the window's title).
+void desktop_warning(const std::string &text);
 
 // The show cannot start: prints text on standard output, as it always has,
 // and where the user sees it when nobody reads that (a message box on Windows).

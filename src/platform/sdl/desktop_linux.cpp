@@ -38,6 +38,16 @@ SoundOutput desktop_sound_output()
     return {};
 }
 
+std::string desktop_song_path()
+{
+    return MODULE_PATH;  // the launcher starts the show in the song's folder
+}
+
+void desktop_warning(const std::string &text)
+{
+    std::fprintf(stderr, "Warning: %s\n", text.c_str());
+}
+
 void desktop_failure(const char *text)
 {
     std::printf("%s\n", text);

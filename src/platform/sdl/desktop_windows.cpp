@@ -3,7 +3,12 @@
 // PowerShell), they write to that one.
 #include <windows.h>
 
+#include <SDL.h>
+
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <string>
 
 #include "platform/sdl/desktop.h"
 
@@ -32,6 +37,30 @@ const char *desktop_video_driver()
 SoundOutput desktop_sound_output()
 {
     return {"ds", "buffer=13"};
+}
+
+std::string desktop_song_path()
+{
+    struct stat st;
+    if (stat(MODULE_PATH, &st) == 0)
+        return MODULE_PATH;
+    char exe[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return MODULE_PATH;
+    std::string beside(exe, n);
+    beside.resize(beside.find_last_of("\\/") + 1);
+    beside += MODULE_PATH;
+    return stat(beside.c_str(), &st) == 0 ? beside : MODULE_PATH;
+}
+
+void desktop_warning(const std::string &text)
+{
+    std::fprintf(stderr, "Warning: %s\n", text.c_str());
+    std::fflush(stderr);
+    // A program started by a double click shows no standard error: the
+    // window's title says it, which takes neither the keys nor the picture.
+    SDL_WM_SetCaption(("Quillmoss - no music: " + text).c_str(), "Quillmoss");
 }
 
 void desktop_failure(const char *text)

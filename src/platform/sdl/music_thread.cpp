@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/sdl/desktop.h"
 #include "song/song.h"
 
 namespace {
@@ -102,11 +103,12 @@ void set_up(const SoundOutput &output)
         warning = std::string("Could not initialize sound (") + MikMod_strerror(MikMod_errno) + ")";
     } else {
         const char *why = "";
-        module = load_module_file(MODULE_PATH, &why);
+        const std::string song = desktop_song_path();
+        module = load_module_file(song.c_str(), &why);
         if (!module)
             warning = std::string("Could not load module (") + why + ")";
         else
-            song_length.store(measure_length(MODULE_PATH));
+            song_length.store(measure_length(song.c_str()));
     }
     std::lock_guard<std::mutex> hold(shared.lock);
     shared.sound_ready = ready;
@@ -196,7 +198,7 @@ bool music_ready(MusicState *music)
         music->sound_ready = shared.sound_ready;
         music->module = shared.module;
         if (!shared.warning.empty())
-            std::fprintf(stderr, "Warning: %s\n", shared.warning.c_str());
+            desktop_warning(shared.warning);
         shared.warning.clear();
         return true;
     }
@@ -204,8 +206,8 @@ bool music_ready(MusicState *music)
         return false;
     // A sound server that does not answer: the show goes on without it.
     shared.given_up = true;
-    std::fprintf(stderr, "Warning: Could not initialize sound (the sound output did not answer within %d ms)\n",
-                 MUSIC_SETUP_WAIT_MS);
+    desktop_warning("Could not initialize sound (the sound output did not answer within " +
+                    std::to_string(MUSIC_SETUP_WAIT_MS) + " ms)");
     return true;
 }
 
