@@ -18,6 +18,7 @@ add_custom_command(OUTPUT ${PROGRAM_ICO}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/make_ico.py ${QUILLMOSS_ICON} ${PROGRAM_ICO}
   DEPENDS ${QUILLMOSS_ICON} ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/make_ico.py)
 add_custom_target(program_icon DEPENDS ${PROGRAM_ICO})
+set(PROGRAM_MANIFEST ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/program.manifest)
 foreach(program quillmoss quillmoss-capture)
   set(PROGRAM_NAME ${program})
   if(program STREQUAL quillmoss)
@@ -27,7 +28,8 @@ foreach(program quillmoss quillmoss-capture)
   endif()
   configure_file(packaging/windows/program.rc.in ${CMAKE_BINARY_DIR}/${program}.rc @ONLY)
   target_sources(${program} PRIVATE ${CMAKE_BINARY_DIR}/${program}.rc)
-  set_source_files_properties(${CMAKE_BINARY_DIR}/${program}.rc PROPERTIES OBJECT_DEPENDS ${PROGRAM_ICO})
+  set_source_files_properties(${CMAKE_BINARY_DIR}/${program}.rc PROPERTIES OBJECT_DEPENDS
+                              "${PROGRAM_ICO};${PROGRAM_MANIFEST}")
   add_dependencies(${program} program_icon)
 endforeach()
 

@@ -103,6 +103,28 @@ wine ./quillmoss-capture.exe --from 0 --to 500 --y4m - 2>/dev/null >stdout.y4m |
 cmp -s stdout.y4m "$work/linux/v.y4m" || fail "--y4m - differs from the Linux build's ($(stat -c %s stdout.y4m) bytes, not $(stat -c %s "$work/linux/v.y4m"))"
 pass "paths with backslashes and a drive letter; --sheet; --y4m, to a file and to standard output, as the Linux build's"
 
+# Folders named with accents, CJK letters and spaces: every output written
+# there byte for byte as the Linux build's; the tool started by its full path
+# from another folder finds the song beside itself in such a folder.
+uni="$work/Démo 测试 ü"
+mkdir -p "$uni" && cp -r "$app" "$uni/" || fail "copying the programs"
+(cd "$work" && wine "$uni/Quillmoss/quillmoss-capture.exe" --from 30000 --to 32000 --fps 5 --audio "$uni/w.wav" \
+    -o "$uni/frames" >/dev/null 2>"$work/err") || fail "--audio and -o into $uni: $(cat "$work/err")"
+cmp -s "$uni/w.wav" "$work/linux/l.wav" || fail "the WAV in $uni differs from the Linux build's"
+for f in "$work"/linux/frames/*.png; do
+    cmp -s "$f" "$uni/frames/$(basename "$f")" || fail "$(basename "$f") in $uni differs from the Linux build's"
+done
+wine ./quillmoss-capture.exe --at 15340 -o "$uni/shot" >/dev/null 2>"$work/err" || fail "--at into $uni: $(cat "$work/err")"
+cmp -s "$uni/shot.raw" w15340.raw || fail "--at into $uni: the frame differs"
+wine ./quillmoss-capture.exe --from 0 --to 500 --y4m "$uni/v.y4m" >/dev/null 2>&1 && cmp -s "$uni/v.y4m" "$work/linux/v.y4m" ||
+    fail "--y4m into $uni"
+wine ./quillmoss-capture.exe --sheet "$uni/sheet.png" >/dev/null 2>&1 && cmp -s "$uni/sheet.png" sub/sheet.png ||
+    fail "--sheet into $uni"
+wine ./quillmoss-capture.exe --at 15340 -o "$uni/nosuch/shot" >/dev/null 2>"$work/err"
+grep -q "Démo 测试 ü" "$work/err" || fail "the message does not name the folder as it is: $(cat "$work/err")"
+rm -rf "$uni"
+pass "--audio, -o, --at, --y4m and --sheet into 'Démo 测试 ü' as the Linux build's; the song found beside the program there; messages in UTF-8"
+
 # No ffmpeg.exe on the PATH: the same one line as on Linux, status 1, nothing left.
 wine ./quillmoss-capture.exe --from 0 --to 500 --video 'sub\v.mp4' >/dev/null 2>"$work/err"
 status=$?
@@ -195,10 +217,14 @@ else
     fail "no music reached the PulseAudio sink through Wine (RMS ${rms:-none} dBFS)"
 fi
 
-# Started by its full path from another folder (a shortcut, a prompt
-# elsewhere): the song beside the program plays, and ends the show.
+# Unpacked under a folder whose name Windows' old code pages cannot write
+# (accents, CJK, spaces) and started by its full path from another folder (a
+# shortcut, a prompt elsewhere): the song beside the program plays, and ends
+# the show.
+far="$work/Téléchargements/Démo 测试 ü"
+mkdir -p "$far" && cp -r "$app" "$far/" || fail "copying the programs"
 parec -d quillmoss_null.monitor --raw >"$work/heard.raw" & recorder=$!
-FROM="$work" EXE="$app/quillmoss.exe" start_exe
+FROM="$work" EXE="$far/Quillmoss/quillmoss.exe" start_exe
 wait_for_picture
 wait_exit 30
 at=$(echo "$(date +%s.%N) - $first" | bc)
@@ -206,7 +232,8 @@ kill "$recorder"; wait "$recorder" 2>/dev/null; recorder=
 rms=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/heard.raw" -n stats 2>&1 | awk '/^RMS lev dB/ {print $4}')
 [ "$status" = 0 ] && [ "$(echo "$at >= 15.0 && $at <= 17.5" | bc)" = 1 ] && [ -n "$rms" ] && [ "$(echo "$rms > -40" | bc)" = 1 ] ||
     fail "started from another folder: status $status, ended after $at s, RMS ${rms:-none} dBFS: $(cat "$work/err")"
-pass "started by its full path from another folder: the song beside it plays (RMS $rms dBFS) and ends the show"
+pass "started by its full path from another folder, under '$(basename "$far")': the song beside it plays (RMS $rms dBFS) and ends the show"
+rm -rf "$far/Quillmoss"
 
 # Bad modules: the warning, on standard error and in the window's title (a
 # double click shows no standard error), a silent show, "m" ends it.

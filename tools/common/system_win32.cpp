@@ -94,6 +94,9 @@ void catch_interrupts()
     // Standard output carries binary streams (--y4m -, --audio -): byte for
     // byte, never a CR added before each LF.
     _setmode(_fileno(stdout), _O_BINARY);
+    // The programs run in UTF-8 (their manifest): so does the console they
+    // print to, or "é" would show as another letter.
+    SetConsoleOutputCP(CP_UTF8);
     std::signal(SIGINT, on_signal);
     std::signal(SIGBREAK, on_signal);
     std::signal(SIGTERM, on_signal);

@@ -14,6 +14,8 @@
 
 void desktop_open_console()
 {
+    // The program runs in UTF-8 (its manifest): so does the console.
+    SetConsoleOutputCP(CP_UTF8);
     // Output already going somewhere (a pipe, a file) stays there.
     if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_UNKNOWN)
         return;
