@@ -2,7 +2,7 @@
 // (pinned in package.json; scripts/install-deps installs it), with a
 // PulseAudio server of their own to play into: the page tests and
 // bench/web_bench.mjs start their browsers here.
-import {spawn, spawnSync} from 'node:child_process';
+import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -85,10 +85,4 @@ export async function launch(engine, {pulse = null, autoplay = true, args = [], 
 
 export function sleep(ms) {
     return new Promise((resolve) => setTimeout(resolve, ms));
-}
-
-// The path of a program on the PATH, or null.
-export function which(name) {
-    const found = spawnSync('sh', ['-c', 'command -v "$0"', name], {encoding: 'utf8'});
-    return found.status === 0 ? found.stdout.trim() : null;
 }

@@ -152,16 +152,18 @@ MODULE *load_for(const char *module_path, int64_t first, int64_t last, std::stri
 bool render_song_wav(const char *module_path, int64_t from_ms, int64_t to_ms, const std::string &wav_path,
                      std::string *error)
 {
+    // The song is loaded first, so that a song that cannot be had leaves no
+    // temporary file behind it; write_song_wav loads it again, which is cheap.
     const int64_t first = sample_at(from_ms), last = sample_at(to_ms);
     MODULE *m = load_for(module_path, first, last, error);
     if (!m)
         return false;
-    const bool written = write_output(wav_path, [&](FILE *f) { return write_wav(m, first, last, f); });
-    Player_Stop();
     Player_Free(m);
-    if (!written)
-        *error = wav_path + ": " + std::strerror(errno);
-    return written;
+    std::string why;
+    if (write_output(wav_path, [&](FILE *f) { return write_song_wav(module_path, from_ms, to_ms, f, &why); }))
+        return true;
+    *error = wav_path + ": " + std::strerror(errno);
+    return false;
 }
 
 bool write_song_wav(const char *module_path, int64_t from_ms, int64_t to_ms, FILE *f, std::string *error)
@@ -171,11 +173,13 @@ bool write_song_wav(const char *module_path, int64_t from_ms, int64_t to_ms, FIL
     if (!m)
         return false;
     bool written = write_wav(m, first, last, f);
+    written = std::fflush(f) == 0 && written;
     const int write_error = errno;
     Player_Stop();
     Player_Free(m);
-    written = std::fflush(f) == 0 && written;
-    if (!written)
+    if (!written) {
         *error = std::strerror(write_error);
+        errno = write_error;
+    }
     return written;
 }
