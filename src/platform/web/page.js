@@ -32,6 +32,7 @@
     const ZERO_FIRST_MS = 250;
     const MAX_DRIFT = 0.0002;  // 20 % either way: more is no clock
     const ZERO_EVERY_MS = 100;
+    const HELD_MS = 100;       // a timer of ZERO_READ_MS this late: the page's thread was held
     const QUEUE_SECONDS = 0.5;  // mixed ahead of the output: how long the page's thread may stall unheard
     const SOUND_WAIT_MS = 3000;
     const HOLD_TO_END_MS = 1000;
@@ -253,29 +254,36 @@
         // So only readings just after a step are kept, those of the last
         // ZERO_WINDOW_MS, and the zero is the latest any of them gives, each
         // carried forward by the drift of the two clocks (the slope between
-        // the latest readings of the older and the newer half); until the
-        // readings span enough to tell the drift, only those of the last
-        // ZERO_FIRST_MS count. It is sent to the output every ZERO_EVERY_MS,
-        // since the two clocks part over time.
+        // the latest readings of the older and the newer half, or the last
+        // drift told when the readings cannot tell it now); until a drift has
+        // been told, only the readings of the last ZERO_FIRST_MS count. It is
+        // sent to the output every ZERO_EVERY_MS, since the two clocks part
+        // over time.
+        // The first reading after the page's thread was held (the timer ran
+        // more than HELD_MS late) is not kept: Firefox's audio time on the
+        // page's thread is then still the one from before, and would put the
+        // zero as far back as the page was held.
         const fresh = [];  // [performance.now(), zero] just after the audio time moved
-        let lastAudioTime = -1, lastSent = -Infinity;
+        let lastAudioTime = -1, lastSent = -Infinity, lastRead = performance.now(), drift = null;
         function readZero() {
             if (sound !== state || !state.send) return;
+            const now = performance.now();
+            const held = now - lastRead > HELD_MS;
+            lastRead = now;
             if (audio.state !== 'running' || audio.currentTime < 0.2) return;
             const stamp = audio.getOutputTimestamp();
             if (!(stamp.contextTime > 0 && stamp.performanceTime > 0)) return;
-            const now = performance.now();
             if (stamp.contextTime !== lastAudioTime) {
                 lastAudioTime = stamp.contextTime;
-                fresh.push([now, stamp.contextTime + (clockZero - stamp.performanceTime) / 1000]);
+                if (!held) fresh.push([now, stamp.contextTime + (clockZero - stamp.performanceTime) / 1000]);
             }
             while (fresh.length && fresh[0][0] < now - ZERO_WINDOW_MS) fresh.shift();
             if (now - lastSent < ZERO_EVERY_MS || !fresh.length) return;
             lastSent = now;
-            const drift = clockDrift(fresh);
+            drift = clockDrift(fresh) ?? drift;
             const counted = drift === null ? fresh.filter(([t]) => t >= now - ZERO_FIRST_MS) : fresh;
             state.zero = Math.max(...(counted.length ? counted : fresh.slice(-1)).map(([t, zero]) => zero + (drift || 0) * (now - t)));
-        // The output's latency (the audio time being rendered ahead of
+            // The output's latency (the audio time being rendered ahead of
             // the one heard): an output that takes it in large bursts needs
             // as much again queued, and some.
             const latency = Math.max(0, audio.currentTime - stamp.contextTime);
