@@ -203,7 +203,8 @@ function worst(readings) {
 // The song is in step: every reading [page ms, sync ms] there, and within
 // 50 ms of the clock but for excursions that are back within 1 s (a busy
 // machine can hold the page's thread or its audio up for a moment), which
-// take at most 5 % of the readings.
+// take at most 5 % of the readings: read over 4 s or more, so that one such
+// moment fits.
 function assertInStep(readings, what) {
     assert.ok(readings.length > 20 && readings.every(([, s]) => s !== null), `${what}: ${readings.length} readings, or no song`);
     let longest = 0, from = null, out = 0;
@@ -373,7 +374,7 @@ describe(`the page in ${ENGINE}`, () => {
             await js((ms) => { const end = performance.now() + ms; while (performance.now() < end) {} }, stallMs);
             const stallEnd = await js(() => performance.now());
             while (await js(() => performance.now()) < stallEnd + 1000) await sleep(20);
-            assertInStep(await syncReadings(3), `from 1 s after a ${stallMs}-ms stall`);
+            assertInStep(await syncReadings(5), `from 1 s after a ${stallMs}-ms stall`);
         }
         await endShow();
     });
@@ -395,7 +396,7 @@ describe(`the page in ${ENGINE}`, () => {
         const [ms, clock] = await js(() => [window.quillmoss.frameMs, performance.now() - window.quillmoss.clockZero]);
         assert.ok(Math.abs(clock - ms) < 100, `back from hiding, the frame is at ${ms} ms with the clock at ${clock}`);
         while (await js(() => performance.now()) < hiddenAt + 4000 + 1000) await sleep(20);
-        assertInStep(await syncReadings(2), 'from 1 s after hiding');
+        assertInStep(await syncReadings(4), 'from 1 s after hiding');
         await endShow();
     });
 
@@ -552,7 +553,7 @@ describe(`the page in ${ENGINE}`, () => {
                 await p.evaluate(() => { const end = performance.now() + 1500; while (performance.now() < end) {} });
                 const stallEnd = await p.evaluate(() => performance.now());
                 while (await p.evaluate(() => performance.now()) < stallEnd + 1000) await sleep(20);
-                assertInStep(await syncReadings(3, p), `latency ${latency} ms, from 1 s after a stall`);
+                assertInStep(await syncReadings(5, p), `latency ${latency} ms, from 1 s after a stall`);
             } finally {
                 await slow.close();
             }
