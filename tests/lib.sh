@@ -170,3 +170,25 @@ only_greys() {
 
 # colours FILE: the distinct colours in a picture, one a line.
 colours() { convert "$1" -format %c histogram:info:- | grep -o '#[0-9A-F]\{6\}' | sort -u; }
+
+# The capture tool's --video against tests/tools/ffmpeg_standin.c, a stand-in
+# for ffmpeg that records the arguments it receives.
+#   ffmpeg_standin CC OUTPUT: builds it with the C compiler CC.
+#   video_args_whole RECORD VIDEO SEP: what it recorded in RECORD names VIDEO
+#   (as given to --video, its folders split by SEP) whole: the video goes to
+#   file:VIDEO.part-N.mp4, the sound comes from a .quillmoss-capture-N-N.wav
+#   in VIDEO's folder, and no argument came in pieces.
+ffmpeg_standin() { "$1" -O2 -o "$2" "$(dirname "${BASH_SOURCE[0]}")/tools/ffmpeg_standin.c" || fail "building the ffmpeg stand-in"; }
+video_args_whole() {
+    python3 - "$@" <<'PY'
+import re, sys
+record, video, sep = sys.argv[1:]
+args = open(record, "rb").read().decode("utf-8").split("\0")[:-1]
+folder = video.rsplit(sep, 1)[0] if sep in video else "."
+files = [a for a in args if a.startswith("file:")]
+whole = (len(files) == 2
+         and re.fullmatch(re.escape("file:" + folder + sep) + r"\.quillmoss-capture-\d+-\d+\.wav", files[0])
+         and re.fullmatch(re.escape("file:" + video) + r"\.part-\d+\.mp4", files[1]))
+sys.exit(0 if whole else print("ffmpeg received:", args) or 1)
+PY
+}

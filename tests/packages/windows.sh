@@ -133,6 +133,24 @@ status=$?
 [ -z "$(ls sub | grep -i 'mp4\|part\|quillmoss-capture')" ] || fail "--video left $(ls sub)"
 pass "--video without ffmpeg.exe: one line, status 1, nothing written"
 
+# With a stand-in ffmpeg.exe (tests/tools/ffmpeg_standin.c) on the PATH, the
+# paths --video hands it arrive whole, as Windows' C runtime splits a command
+# line: spaces, a quote, a leading dash, letters beyond the ANSI code page.
+standin="$work/stand in ü"
+mkdir "$standin" && ffmpeg_standin x86_64-w64-mingw32-gcc "$standin/ffmpeg.exe"
+for video in 'sub dir\v.mp4' "it's\v.mp4" -v.mp4 '-dash\-v.mp4' 'Démo 测试\vidéo.mp4'; do
+    folder=${video%\\*}
+    [ "$folder" = "$video" ] && folder=.
+    mkdir -p -- "$folder"
+    WINEPATH="Z:${standin//\//\\}" FFMPEG_STANDIN_ARGS="Z:${work//\//\\}\\args" \
+        wine ./quillmoss-capture.exe --from 0 --to 100 --video "$video" >/dev/null 2>"$work/err" ||
+        fail "--video $video through the stand-in: $(cat "$work/err")"
+    video_args_whole "$work/args" "$video" '\' || fail "--video $video: the paths reached ffmpeg.exe in pieces"
+    grep -q '^made by the ffmpeg stand-in' -- "${video//\\//}" || fail "--video $video: not the stand-in's output"
+    ls -A -- "$folder" | grep -q 'part\|quillmoss-capture-' && fail "--video $video left $(ls -A -- "$folder")"
+done
+pass "--video hands ffmpeg.exe its paths whole (spaces, a quote, leading dashes, non-ASCII)"
+
 # A failed run leaves no folder it made (its lock file inside held it).
 wine ./quillmoss-capture.exe --from 0 --to 500 --audio '..\nodir\show.wav' -o '..\fw' >/dev/null 2>"$work/err"
 status=$?

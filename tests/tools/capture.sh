@@ -75,6 +75,21 @@ adur=$(probe a:0 stream=duration v.mp4)
 ls | grep -q 'part\|quillmoss-capture-' && fail "temporary files left: $(ls)"
 echo "ok: --video: 120 frames of 320x256 in yuv420p and $adur s of sound, nothing else left"
 
+# The paths --video hands ffmpeg arrive whole, whatever their names hold:
+# spaces, quotes, backslashes, a leading dash, letters beyond ASCII.
+mkdir standin
+ffmpeg_standin cc standin/ffmpeg
+for video in "with space/v.mp4" "it's \"quoted\"/v.mp4" 'back\slash\/v.mp4' -v.mp4 "-dash/-v.mp4" "Démo 测试/vidéo.mp4"; do
+    folder=$(dirname -- "$video")
+    mkdir -p -- "$folder"
+    PATH="$work/standin:$PATH" FFMPEG_STANDIN_ARGS="$work/args" "$CAPTURE" --from 0 --to 100 --video "$video" 2>log ||
+        fail "--video $video through the stand-in: $(cat log)"
+    video_args_whole args "$video" / || fail "--video $video: the paths reached ffmpeg in pieces"
+    grep -q '^made by the ffmpeg stand-in' -- "$video" || fail "--video $video: not the stand-in's output"
+    ls -A -- "$folder" | grep -q 'part\|quillmoss-capture-' && fail "--video $video left $(ls -A -- "$folder")"
+done
+echo "ok: --video hands ffmpeg its paths whole (spaces, quotes, backslashes, leading dashes, non-ASCII)"
+
 # Frame n of a sequence is the frame that --at draws at from + n * 1000 / fps.
 "$CAPTURE" --fps 3 --from 0 --to 161070 -o seq >/dev/null 2>&1 || fail capture
 checked=0
