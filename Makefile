@@ -11,7 +11,7 @@ TSAN := build-tsan
 FUZZ := build-fuzz
 FUZZ_SECONDS := 300
 
-.PHONY: all deps test-deps web-deps windows-deps build test-build run install uninstall web test sanitize tsan fuzz bench docs clean
+.PHONY: all deps test-deps web-deps windows-deps deb-deps build test-build run install uninstall web windows deb debs test sanitize tsan fuzz bench docs clean
 
 all: build
 
@@ -68,12 +68,29 @@ windows: build windows-deps
 	cd $(WINDOWS) && cpack -G ZIP >/dev/null
 	@echo "The zip: $(WINDOWS)/Quillmoss-win64.zip ($$(stat -c %s $(WINDOWS)/Quillmoss-win64.zip) bytes)"
 
+# The Debian package, built by Debian's tools (scripts/build-deb, from
+# packaging/debian): build-deb/quillmoss_VERSION_ARCH.deb for this machine's
+# architecture, or ARCH=arm64 or ARCH=armhf, cross-built. `make debs` builds
+# all three.
+DEB := build-deb
+ARCH :=
+deb-deps:
+	@scripts/install-deps deb
+
+deb: deb-deps
+	scripts/build-deb $(DEB) $(ARCH)
+
+debs: deb-deps
+	scripts/build-deb $(DEB)
+	scripts/build-deb $(DEB) arm64
+	scripts/build-deb $(DEB) armhf
+
 # The same build folder with the tests and benchmarks, which must be found.
 test-build: test-deps
 	cmake --preset tests
 	cmake --build $(BUILD) -j$(JOBS)
 
-test: test-build web windows sanitize tsan
+test: test-build web windows debs sanitize tsan
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # Every unit test and a render of every millisecond of the show under
@@ -127,4 +144,4 @@ fuzz: test-build
 	    -artifact_prefix=findings/ corpus
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(TSAN) $(FUZZ) $(WEB) $(WINDOWS)
+	rm -rf $(BUILD) $(SANITIZE) $(TSAN) $(FUZZ) $(WEB) $(WINDOWS) $(DEB)

@@ -26,8 +26,9 @@ const char *const USAGE =
 const char *const HELP_FORMAT =
     "Renders the Quillmoss show without a window: the same frames and sound on\n"
     "every run. The song is %s in the working\n"
-    "folder, else beside the program, else in the share/quillmoss an install put\n"
-    "beside the program's folder; --video and --audio fail without it.\n"
+    "folder, else beside the program, else in %s from the\n"
+    "program's folder (where an install puts it); --video and --audio fail\n"
+    "without it.\n"
     "\n"
     "  --video FILE.mp4  the show as one MP4 (H.264, yuv420p, AAC sound) through ffmpeg\n"
     "  --preset P        x264's speed/size choice for --video (default veryfast)\n"
@@ -93,7 +94,7 @@ Options parse(int argc, char *argv[])
         };
         if (arg == "--help" || arg == "-h") {
             std::printf("%s\n\n", USAGE);
-            std::printf(HELP_FORMAT, MODULE_PATH, AUDIO_RATE, MAX_FPS, MAX_SCALE);
+            std::printf(HELP_FORMAT, MODULE_PATH, QUILLMOSS_INSTALLED_DATA, AUDIO_RATE, MAX_FPS, MAX_SCALE);
             std::exit(0);
         } else if (arg == "--version" && argc == 2) {
             std::printf("quillmoss-capture %s\n", QUILLMOSS_VERSION);

@@ -14,8 +14,10 @@
 std::string find_song()
 {
     const std::string here = program_folder();
+    // The working folder, the program's own, and where an install put the
+    // song (QUILLMOSS_INSTALLED_DATA, relative to the program's folder).
     for (const std::string &path : {std::string(MODULE_PATH), here.empty() ? "" : here + "/" + MODULE_PATH,
-                                    here.empty() ? "" : here + "/../share/quillmoss/" + MODULE_PATH})
+                                    here.empty() ? "" : here + "/" QUILLMOSS_INSTALLED_DATA "/" + MODULE_PATH})
         if (!path.empty() && path_kind(path) != PathKind::missing)
             return path;
     return "";

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The Debian packages (make debs), as their users get them:
+#   - lintian finds no error and no warning in any of them;
+#   - the machine's own package installs with apt-get: the show and the
+#     capture tool on a user's PATH with their man pages, a valid desktop
+#     entry and AppStream file; the capture tool, run from /tmp, draws the
+#     frames and renders the sound of the build under test; the show, started
+#     from / in a real window, finds its song; purging leaves no file behind;
+#   - the arm64 and armhf capture tools, unpacked from their packages and run
+#     under qemu-user, draw every frame of a table over every scene and render
+#     the same WAV as the build under test, byte for byte.
+#   deb.sh PACKAGE_FOLDER CAPTURE
+# Installing needs root (as CI runs); elsewhere that part is skipped (77).
+set -u
+DEBS=$(readlink -f "$1") CAPTURE=$(readlink -f "$2")
+. "$(dirname "$0")/../lib.sh"
+scratch_folder
+on_exit='kill -KILL ${server:-} ${pulse:-} 2>/dev/null
+    dpkg -s quillmoss >/dev/null 2>&1 && [ "$(id -u)" = 0 ] && apt-get purge -y -q quillmoss >/dev/null 2>&1'
+version=$(dpkg-parsechangelog -l "$(dirname "$0")/../../packaging/debian/changelog" -SVersion)
+native=$(dpkg --print-architecture)
+
+for arch in "$native" arm64 armhf; do
+    deb="$DEBS/quillmoss_${version}_$arch.deb"
+    [ -s "$deb" ] || fail "no $deb (make debs builds it)"
+    lintian --fail-on error,warning -I "$deb" >"$work/lintian" 2>&1 || fail "lintian on $arch: $(cat "$work/lintian")"
+done
+pass "lintian: no error, no warning in the $native, arm64 and armhf packages"
+
+# The build under test's frames: each scene's first and last millisecond,
+# and times between; and 2 s of sound.
+starts=()
+while read -r _ start; do starts+=("$start"); done < <("$CAPTURE" --scenes)
+times=("${starts[@]}" 161070 -1)
+for ((i = 0; i + 1 < ${#starts[@]}; i++)); do times+=($((starts[i + 1] - 1)) $((starts[i] + 777))); done
+mkdir "$work/expected"
+(cd "$(dirname "$CAPTURE")" && for ms in "${times[@]}"; do "$CAPTURE" --at "$ms" -o "$work/expected/$ms" >/dev/null 2>&1 || exit 1; done &&
+    "$CAPTURE" --from 30000 --to 32000 --audio "$work/expected/a.wav" -o "$work/expected/frames" >/dev/null 2>&1) ||
+    fail "the build under test's capture"
+
+# same_frames WHAT RUNNER CAPTURE: RUNNER CAPTURE, started in a fresh folder,
+# writes every frame of the table and the WAV as the build under test does.
+same_frames() {
+    local what=$1 runner=$2 capture=$3 here
+    here=$(mktemp -d "$work/run-XXXX")
+    for ms in "${times[@]}"; do
+        (cd "$here" && $runner "$capture" --at "$ms" -o "$ms" >/dev/null 2>"$work/err") || fail "$what --at $ms: $(cat "$work/err")"
+        cmp -s "$here/$ms.raw" "$work/expected/$ms.raw" || fail "$what: the frame at $ms ms differs"
+    done
+    (cd "$here" && $runner "$capture" --from 30000 --to 32000 --audio a.wav -o frames >/dev/null 2>"$work/err") ||
+        fail "$what --audio: $(cat "$work/err")"
+    cmp -s "$here/a.wav" "$work/expected/a.wav" || fail "$what: the WAV differs"
+}
+
+# ARM: the programs as packaged, run under qemu-user (called by name: binfmt
+# may not be registered here). The capture tool finds the song where the
+# package puts it, relative to itself.
+for arch in arm64 armhf; do
+    case $arch in arm64) qemu=qemu-aarch64-static ;; armhf) qemu=qemu-arm-static ;; esac
+    root="$work/$arch"
+    dpkg -x "$DEBS/quillmoss_${version}_$arch.deb" "$root" || fail "unpacking the $arch package"
+    file "$root/usr/bin/quillmoss-capture" | grep -q "$([ $arch = arm64 ] && echo aarch64 || echo 'ARM, EABI5')" ||
+        fail "$arch: $(file "$root/usr/bin/quillmoss-capture")"
+    same_frames "$arch under qemu" "$qemu" "$root/usr/bin/quillmoss-capture"
+done
+pass "arm64 and armhf under qemu-user: ${#times[@]} frames over every scene and a 2-s WAV, byte for byte as the build under test's"
+
+if [ "$(id -u)" != 0 ]; then
+    echo "skip: installing the package needs root"
+    exit 77
+fi
+
+deb="$DEBS/quillmoss_${version}_$native.deb"
+dpkg -s quillmoss >/dev/null 2>&1 && fail "quillmoss is already installed here; the test would remove it"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >"$work/apt" 2>&1 || fail "apt-get install: $(tail -n 20 "$work/apt")"
+files=$(dpkg -L quillmoss | while read -r f; do [ -d "$f" ] || echo "$f"; done)
+# A user's PATH on Debian holds /usr/games (root's does not).
+export PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
+[ "$(command -v quillmoss)" = /usr/games/quillmoss ] && [ "$(command -v quillmoss-capture)" = /usr/bin/quillmoss-capture ] ||
+    fail "not on the PATH: $(command -v quillmoss quillmoss-capture)"
+for page in quillmoss.6 quillmoss-capture.1; do
+    man -w "${page%.*}" 2>/dev/null | grep -q "$page" || fail "no man page $page"
+    MANWIDTH=80 man "${page%.*}" 2>"$work/err" | grep -q -- '--scale' && [ ! -s "$work/err" ] || fail "man ${page%.*}: $(cat "$work/err")"
+done
+desktop-file-validate /usr/share/applications/quillmoss.desktop || fail "the desktop entry"
+grep -qx 'Exec="/usr/games/quillmoss"' /usr/share/applications/quillmoss.desktop || fail "the desktop entry's Exec"
+appstreamcli validate --no-net /usr/share/metainfo/*.xml >"$work/err" 2>&1 || fail "AppStream: $(cat "$work/err")"
+[ "$(quillmoss --version)" = "quillmoss $version" ] && [ "$(quillmoss-capture --version)" = "quillmoss-capture $version" ] ||
+    fail "--version"
+pass "apt-get install: quillmoss and quillmoss-capture on the PATH, man pages, a valid desktop entry and AppStream file"
+
+same_frames "the installed capture tool" "" quillmoss-capture
+pass "the installed capture tool, run from a folder of its own, finds the song and matches the build under test"
+
+# The installed show, started from /, finds its song: no warning (a sound
+# server of the test's own to play it on), and it plays until "m".
+start_xvfb "$work/display" -screen 0 1024x768x24
+start_pulse "$work"
+( cd / && exec quillmoss >"$work/out" 2>"$work/err" ) &
+pid=$!
+wait_for_window " [0-9]*x[0-9]*+" 5 || fail "no window: $(cat "$work/err")"
+press m
+wait_exit 5
+[ "$status" = 0 ] && ! grep -q Warning "$work/err" || fail "the installed show: status $status: $(cat "$work/err")"
+kill "$server" "$pulse"; server= pulse=
+pass "the installed show, started from /, finds its song and ends on 'm'"
+
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -q quillmoss >"$work/apt" 2>&1 || fail "apt-get purge: $(tail -n 20 "$work/apt")"
+left=$(for f in $files /usr/share/games/quillmoss /usr/lib/games/quillmoss /usr/share/doc/quillmoss; do [ -e "$f" ] && echo "$f"; done)
+[ -z "$left" ] || fail "purge left: $left"
+pass "apt-get purge leaves none of the package's files"
