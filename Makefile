@@ -11,7 +11,7 @@ TSAN := build-tsan
 FUZZ := build-fuzz
 FUZZ_SECONDS := 300
 
-.PHONY: all deps test-deps web-deps windows-deps deb-deps build test-build run install uninstall web windows deb debs test sanitize tsan fuzz bench docs clean
+.PHONY: all deps test-deps web-deps windows-deps deb-deps build test-build run install uninstall web windows deb debs arm-tests test sanitize tsan fuzz bench docs clean
 
 all: build
 
@@ -85,12 +85,18 @@ debs: deb-deps
 	scripts/build-deb $(DEB) arm64
 	scripts/build-deb $(DEB) armhf
 
+# The unit tests cross-built for arm64 and armhf (build-deb/unit-ARCH), which
+# CTest runs under qemu-user.
+arm-tests: test-deps
+	scripts/cross-unit-tests $(DEB) arm64
+	scripts/cross-unit-tests $(DEB) armhf
+
 # The same build folder with the tests and benchmarks, which must be found.
 test-build: test-deps
 	cmake --preset tests
 	cmake --build $(BUILD) -j$(JOBS)
 
-test: test-build web windows debs sanitize tsan
+test: test-build web windows debs arm-tests sanitize tsan
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # Every unit test and a render of every millisecond of the show under
