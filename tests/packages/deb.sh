@@ -71,8 +71,9 @@ if [ "$(id -u)" != 0 ]; then
 fi
 
 deb="$DEBS/quillmoss_${version}_$native.deb"
+# (Another apt run on the machine holds its lock for a while: wait for it.)
 dpkg -s quillmoss >/dev/null 2>&1 && fail "quillmoss is already installed here; the test would remove it"
-DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >"$work/apt" 2>&1 || fail "apt-get install: $(tail -n 20 "$work/apt")"
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -q "$deb" >"$work/apt" 2>&1 || fail "apt-get install: $(tail -n 20 "$work/apt")"
 files=$(dpkg -L quillmoss | while read -r f; do [ -d "$f" ] || echo "$f"; done)
 # A user's PATH on Debian holds /usr/games (root's does not).
 export PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
@@ -105,7 +106,7 @@ wait_exit 5
 kill "$server" "$pulse"; server= pulse=
 pass "the installed show, started from /, finds its song and ends on 'm'"
 
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -q quillmoss >"$work/apt" 2>&1 || fail "apt-get purge: $(tail -n 20 "$work/apt")"
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 purge -y -q quillmoss >"$work/apt" 2>&1 || fail "apt-get purge: $(tail -n 20 "$work/apt")"
 left=$(for f in $files /usr/share/games/quillmoss /usr/lib/games/quillmoss /usr/share/doc/quillmoss; do [ -e "$f" ] && echo "$f"; done)
 [ -z "$left" ] || fail "purge left: $left"
 pass "apt-get purge leaves none of the package's files"
