@@ -107,6 +107,6 @@ kill "$server" "$pulse"; server= pulse=
 pass "the installed show, started from /, finds its song and ends on 'm'"
 
 DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 purge -y -q quillmoss >"$work/apt" 2>&1 || fail "apt-get purge: $(tail -n 20 "$work/apt")"
-left=$(for f in $files /usr/share/games/quillmoss /usr/lib/games/quillmoss /usr/share/doc/quillmoss; do [ -e "$f" ] && echo "$f"; done)
+left=$(for f in $files /usr/share/games/quillmoss /usr/libexec/quillmoss /usr/share/doc/quillmoss; do [ -e "$f" ] && echo "$f"; done)
 [ -z "$left" ] || fail "purge left: $left"
 pass "apt-get purge leaves none of the package's files"
