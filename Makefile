@@ -78,18 +78,18 @@ deb-deps:
 	@scripts/install-deps deb
 
 deb: deb-deps
-	scripts/build-deb $(DEB) $(ARCH)
+	JOBS=$(JOBS) scripts/build-deb $(DEB) $(ARCH)
 
 debs: deb-deps
-	scripts/build-deb $(DEB)
-	scripts/build-deb $(DEB) arm64
-	scripts/build-deb $(DEB) armhf
+	JOBS=$(JOBS) scripts/build-deb $(DEB)
+	JOBS=$(JOBS) scripts/build-deb $(DEB) arm64
+	JOBS=$(JOBS) scripts/build-deb $(DEB) armhf
 
 # The unit tests cross-built for arm64 and armhf (build-deb/unit-ARCH), which
 # CTest runs under qemu-user.
 arm-tests: test-deps
-	scripts/cross-unit-tests $(DEB) arm64
-	scripts/cross-unit-tests $(DEB) armhf
+	JOBS=$(JOBS) scripts/cross-unit-tests $(DEB) arm64
+	JOBS=$(JOBS) scripts/cross-unit-tests $(DEB) armhf
 
 # The same build folder with the tests and benchmarks, which must be found.
 test-build: test-deps

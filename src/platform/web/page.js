@@ -263,19 +263,33 @@
         // more than HELD_MS late) is not kept: Firefox's audio time on the
         // page's thread is then still the one from before, and would put the
         // zero as far back as the page was held.
+        // The timestamp is asked for only when the context's time has moved
+        // since the last look: Firefox answers by asking its audio thread,
+        // which can hold the page up (and once held it for good), and its
+        // time moves in steps a tenth of a second or more apart, between
+        // which a timestamp tells nothing new.
         const fresh = [];  // [performance.now(), zero] just after the audio time moved
         let lastAudioTime = -1, lastSent = -Infinity, lastRead = performance.now(), drift = null;
+        let lastCurrent = -1, latency = 0;
         function readZero() {
             if (sound !== state || !state.send) return;
             const now = performance.now();
             const held = now - lastRead > HELD_MS;
             lastRead = now;
-            if (audio.state !== 'running' || audio.currentTime < 0.2) return;
-            const stamp = audio.getOutputTimestamp();
-            if (!(stamp.contextTime > 0 && stamp.performanceTime > 0)) return;
-            if (stamp.contextTime !== lastAudioTime) {
-                lastAudioTime = stamp.contextTime;
-                if (!held) fresh.push([now, stamp.contextTime + (clockZero - stamp.performanceTime) / 1000]);
+            const current = audio.currentTime;
+            if (audio.state !== 'running' || current < 0.2) return;
+            if (current !== lastCurrent) {
+                lastCurrent = current;
+                const stamp = audio.getOutputTimestamp();
+                if (!(stamp.contextTime > 0 && stamp.performanceTime > 0)) return;
+                // The output's latency (the audio time being rendered ahead
+                // of the one heard): an output that takes it in large bursts
+                // needs as much again queued, and some.
+                latency = Math.max(0, current - stamp.contextTime);
+                if (stamp.contextTime !== lastAudioTime) {
+                    lastAudioTime = stamp.contextTime;
+                    if (!held) fresh.push([now, stamp.contextTime + (clockZero - stamp.performanceTime) / 1000]);
+                }
             }
             while (fresh.length && fresh[0][0] < now - ZERO_WINDOW_MS) fresh.shift();
             if (now - lastSent < ZERO_EVERY_MS || !fresh.length) return;
@@ -283,10 +297,6 @@
             drift = clockDrift(fresh) ?? drift;
             const counted = drift === null ? fresh.filter(([t]) => t >= now - ZERO_FIRST_MS) : fresh;
             state.zero = Math.max(...(counted.length ? counted : fresh.slice(-1)).map(([t, zero]) => zero + (drift || 0) * (now - t)));
-            // The output's latency (the audio time being rendered ahead of
-            // the one heard): an output that takes it in large bursts needs
-            // as much again queued, and some.
-            const latency = Math.max(0, audio.currentTime - stamp.contextTime);
             window.quillmoss.latencyMs = latency * 1000;
             state.send({zero: state.zero, ahead: Math.ceil(rate * (QUEUE_SECONDS + 2 * latency))});
         }
