@@ -2,7 +2,7 @@
 // (pinned in package.json; scripts/install-deps installs it), with a
 // PulseAudio server of their own to play into: the page tests and
 // bench/web_bench.mjs start their browsers here.
-import {spawn} from 'node:child_process';
+import {spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -25,6 +25,11 @@ export async function startPulse(folder) {
     return {
         server,
         stop() { child.kill('SIGKILL'); },
+        // How many streams play into the server now.
+        streams() {
+            const run = spawnSync('pactl', ['list', 'short', 'sink-inputs'], {env: {...process.env, PULSE_SERVER: server}});
+            return String(run.stdout).split('\n').filter((line) => line.trim()).length;
+        },
         // Starts recording the sink; stop() returns the RMS level of what
         // was heard, in dBFS (-Infinity for digital silence).
         record() {

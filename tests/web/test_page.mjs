@@ -345,11 +345,18 @@ describe(`the page in ${ENGINE}`, () => {
             await startShow();
             if (ends) {
                 // Firefox plays into the test's PulseAudio sink: the sink
-                // hears the song, then nothing. Chromium's headless output
-                // is a device of its own: its context must be closed.
+                // hears the song, then, once the page's stream has left the
+                // server (what it had queued there plays out first), nothing.
+                // Chromium's headless output is a device of its own: its
+                // context must be closed.
                 const playing = await recordFor(400);
                 await page.keyboard.press(key);
                 await waitState('ended', 3);
+                if (FIREFOX) {
+                    const ended = Date.now();
+                    while (pulse.streams() > 0 && Date.now() - ended < 5000) await sleep(50);
+                    assert.equal(pulse.streams(), 0, `${key}: the page's stream still plays 5 s after the end`);
+                }
                 const after = await recordFor(400);
                 if (FIREFOX) {
                     assert.ok(playing > -45, `${key}: ${playing.toFixed(1)} dBFS heard while the song played`);
