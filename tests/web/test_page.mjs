@@ -19,14 +19,7 @@ import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {launch, sleep, startPulse} from './browsers.mjs';
 
-const [ENGINE, PAGE, CAPTURE, COMPOSE, SOURCE] = process.argv.slice(2, 7).map((p, i) => (i ? path.resolve(p) : p));
-// PART (an optional sixth argument): `latency` runs the output-latency test
-// alone, in a session of its own; by default every other test runs. In one
-// long Firefox session that test's second browser (1-s latency) stopped
-// answering 3 runs in 4; on its own it has not.
-const PART = process.argv[7] || 'main';
-const mainTest = PART === 'main' ? test : test.skip;
-const latencyTest = PART === 'latency' ? test : test.skip;
+const [ENGINE, PAGE, CAPTURE, COMPOSE, SOURCE] = process.argv.slice(2).map((p, i) => (i ? path.resolve(p) : p));
 const FIREFOX = ENGINE === 'firefox';
 const ICON = path.join(path.dirname(CAPTURE), 'quillmoss.png');
 const SHOW_JS = path.join(path.dirname(PAGE), 'quillmoss.js');
@@ -251,7 +244,7 @@ after(async () => {
 });
 
 describe(`the page in ${ENGINE}`, () => {
-    mainTest('frames equal the capture tool\'s at every scene\'s first and last ms', async () => {
+    test('frames equal the capture tool\'s at every scene\'s first and last ms', async () => {
         const times = sceneRows().flatMap(([, first, last]) => [first, last]);
         times.push(-1, -5000, 1, 77777, 161071, 200000, -2147483648, 2147483647);
         assert.ok(times.length >= 20);
@@ -264,7 +257,7 @@ describe(`the page in ${ENGINE}`, () => {
         assert.deepEqual(problems, []);
     });
 
-    mainTest('every malformed #at gets the note the capture tool gives', async () => {
+    test('every malformed #at gets the note the capture tool gives', async () => {
         // text after #at= | what the page says (the capture tool's words for the same text)
         const cases = [['abc', '(a whole number)'], ['+5', '(a whole number)'], ['', '(a whole number)'],
             ['%', '(a whole number)'], ['100%', '(a whole number)'], ['5%00x', '(a whole number)'],
@@ -284,7 +277,7 @@ describe(`the page in ${ENGINE}`, () => {
         }
     });
 
-    mainTest('a run from the start screen: the picture moves, the song plays in step, "m" ends it', async () => {
+    test('a run from the start screen: the picture moves, the song plays in step, "m" ends it', async () => {
         await open(`file://${PAGE}`);
         await waitState('start', 15);
         assert.ok((await js(() => document.body.innerText)).includes('click or press a key to start'));
@@ -328,7 +321,7 @@ describe(`the page in ${ENGINE}`, () => {
         assert.deepEqual(problems, [], 'messages in the console on a normal run');
     });
 
-    mainTest('fresh starts each reach the song', async () => {
+    test('fresh starts each reach the song', async () => {
         const runs = FIREFOX ? 20 : 5;
         const took = [];
         for (let i = 0; i < runs; i++) {
@@ -344,7 +337,7 @@ describe(`the page in ${ENGINE}`, () => {
         console.error(`${runs} starts reached the song in ${Math.min(...took).toFixed(2)}..${Math.max(...took).toFixed(2)} s`);
     });
 
-    mainTest('keys: what each does while the show plays, and silence once it has ended', async () => {
+    test('keys: what each does while the show plays, and silence once it has ended', async () => {
         // key | ends the show
         const keys = [['m', true], ['M', true], [',', true], ['x', false], ['Escape', false], ['Shift', false],
                       ['Enter', false], [' ', false]];
@@ -381,7 +374,7 @@ describe(`the page in ${ENGINE}`, () => {
         }
     });
 
-    mainTest('a stall of the page\'s thread: the song is back in step within 1 s', async () => {
+    test('a stall of the page\'s thread: the song is back in step within 1 s', async () => {
         await startShow();
         await waitShowTime(5000, 10);
         for (const stallMs of [400, 1500]) {
@@ -393,7 +386,7 @@ describe(`the page in ${ENGINE}`, () => {
         await endShow();
     });
 
-    mainTest('a hidden page comes back in step', async () => {
+    test('a hidden page comes back in step', async () => {
         await startShow();
         await waitShowTime(1000, 5);
         // Hidden behind another tab for 3 s of the page's own clock.
@@ -414,7 +407,7 @@ describe(`the page in ${ENGINE}`, () => {
         await endShow();
     });
 
-    mainTest('an audio clock 5 % slower than the wall clock: the song follows the wall clock', async () => {
+    test('an audio clock 5 % slower than the wall clock: the song follows the wall clock', async () => {
         // The page's clocks (performance.now, and the moments the output
         // timestamps pair with audio time) run 5 % fast against the audio
         // clock: what a page sees of an output device whose clock runs slow.
@@ -449,7 +442,7 @@ describe(`the page in ${ENGINE}`, () => {
         }
     });
 
-    mainTest('a short song ends the show', async () => {
+    test('a short song ends the show', async () => {
         const song = path.join(TMP, 'short.mod');
         assert.equal(spawnSync(COMPOSE, ['--patterns', '2', song]).status, 0);
         await open(`file://${makePage(song, path.join(TMP, 'short.html'))}`);
@@ -462,7 +455,7 @@ describe(`the page in ${ENGINE}`, () => {
         assert.ok((await js(() => document.body.innerText)).includes('The end'));
     });
 
-    mainTest('a missing soundtrack gives a silent show with a note', async () => {
+    test('a missing soundtrack gives a silent show with a note', async () => {
         const empty = path.join(TMP, 'empty.mod');
         fs.writeFileSync(empty, '');
         await open(`file://${makePage(empty, path.join(TMP, 'silent.html'))}`);
@@ -475,7 +468,7 @@ describe(`the page in ${ENGINE}`, () => {
         await endShow();
     });
 
-    mainTest('served over http, from localhost and from a host that is not a secure context', async () => {
+    test('served over http, from localhost and from a host that is not a secure context', async () => {
         const server = await serve(path.dirname(PAGE));
         const port = server.address().port;
         // Chromium maps the name to this machine; Firefox counts it as local.
@@ -508,7 +501,7 @@ describe(`the page in ${ENGINE}`, () => {
         }
     });
 
-    mainTest('a key that does not unlock sound, then a click: the sound starts on the click', async () => {
+    test('a key that does not unlock sound, then a click: the sound starts on the click', async () => {
         // A browser that lets a page play only after a gesture it counts,
         // and counts no modifier key, as browsers do for people's keys (keys
         // sent by a test driver count whatever they are): a context made or
@@ -552,7 +545,7 @@ describe(`the page in ${ENGINE}`, () => {
         }
     });
 
-    latencyTest('output latencies of 0.3 and 1 s: in step, and back in step after a stall',
+    test('output latencies of 0.3 and 1 s: in step, and back in step after a stall',
          {skip: !FIREFOX && "Chromium's headless output does not take PulseAudio's latency"}, async () => {
         for (const latency of [300, 1000]) {
             const [slow, p] = await newBrowser({env: {PULSE_LATENCY_MSEC: String(latency)}});
@@ -574,7 +567,7 @@ describe(`the page in ${ENGINE}`, () => {
         }
     });
 
-    mainTest('a finger held on the picture ends the show; a tap does not', async () => {
+    test('a finger held on the picture ends the show; a tap does not', async () => {
         await startShow();
         await page.mouse.click(100, 100);
         const ms = await showTime();
@@ -588,7 +581,7 @@ describe(`the page in ${ENGINE}`, () => {
         assert.ok(Date.now() - held >= 900, 'ended before the hold was long enough');
     });
 
-    mainTest('whole-number scales, centred, and every picture pixel a whole block of device pixels', async () => {
+    test('whole-number scales, centred, and every picture pixel a whole block of device pixels', async () => {
         // width, height (CSS px), device pixel ratio | scale
         const cases = [[320, 256, 1, 2], [320, 240, 1, 1], [1920, 1080, 1, 8], [800, 600, 1, 4], [100, 80, 1, 1],
             [390, 844, 3, 7], [412, 915, 2.625, 6], [800, 600, 1.5, 7], [390, 844, 2, 4], [360, 640, 3, 6]];
@@ -649,7 +642,7 @@ describe(`the page in ${ENGINE}`, () => {
         await page.setViewport({width: 800, height: 600, deviceScaleFactor: 1});
     });
 
-    mainTest('fullscreen on "f"', {skip: FIREFOX && 'headless Firefox has no fullscreen'}, async () => {
+    test('fullscreen on "f"', {skip: FIREFOX && 'headless Firefox has no fullscreen'}, async () => {
         await startShow();
         await page.keyboard.press('f');
         assert.ok(await waitUntil(() => !!document.fullscreenElement, 3), '"f" did not go fullscreen');
@@ -658,7 +651,7 @@ describe(`the page in ${ENGINE}`, () => {
         await endShow();
     });
 
-    mainTest('a browser without WebAssembly gets a message', async () => {
+    test('a browser without WebAssembly gets a message', async () => {
         const [bare, p] = await newBrowser();
         try {
             await p.evaluateOnNewDocument(() => { delete window.WebAssembly; });
@@ -669,7 +662,7 @@ describe(`the page in ${ENGINE}`, () => {
         }
     });
 
-    mainTest('a browser with scripts off gets a message', async () => {
+    test('a browser with scripts off gets a message', async () => {
         const [off, p] = await newBrowser(FIREFOX ? {prefs: {'javascript.enabled': false}} : {});
         try {
             if (!FIREFOX) await p.setJavaScriptEnabled(false);
