@@ -31,3 +31,9 @@ MODULE *load_module_file(const char *path, const char **why);
 // and stops it: how long it played, in ms rounded up, or -1 when the mixer
 // is not libmikmod's own. libmikmod must have been initialised.
 int64_t play_to_end_ms(MODULE *module);
+
+// Mixes the next `ms` of the playing song and throws them away: the song
+// moves on as though they had been played (the feeder's way of catching up
+// with the clock when the output held it back). Takes libmikmod's lock, so
+// an output that mixes on a thread of its own waits meanwhile.
+void drop_song_ms(int64_t ms);

@@ -128,9 +128,15 @@ void feed(MODULE *module, Clock::time_point start)
                 return;
         }
         const int64_t wall_ms = ms_since(start);
-        // An output that blocks keeps the song behind the clock by itself;
-        // one that stopped taking sound returns at once and would run ahead.
-        const int64_t position = song_ms(module);
+        // An output that stopped taking sound returns at once and would let
+        // the song run ahead: it waits for the clock. One that held the
+        // feeder up (a sound server starting its stream, a busy machine)
+        // left the song behind the picture: what it missed is dropped.
+        int64_t position = song_ms(module);
+        if (position < wall_ms - MUSIC_BEHIND_MS) {
+            drop_song_ms(wall_ms - position);
+            position = song_ms(module);
+        }
         if (position <= wall_ms + MUSIC_LEAD_MS) {
             song_at_update_ms.store(position, std::memory_order_relaxed);
             update_began_ms.store(wall_ms, std::memory_order_relaxed);
