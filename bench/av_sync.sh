@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The sound against the picture through PulseAudio, over a whole show: a
 # private server with a null sink that is already playing (another stream
-# plays silence into it, as on a desktop), its monitor recorded with parec
-# while the show runs, then matched against a render of the song.
-#   bench/av_sync.sh [BUILD] [SECONDS]
-# SECONDS (default: the whole show) ends the show early with "m".
+# plays silence into it, as on a desktop), its monitor recorded by
+# sink_recorder while the show runs, then matched against a render of the
+# song.
+#   bench/av_sync.sh [BUILD] [SECONDS [SONG_MS ...]]
+# SECONDS (default: the whole show) ends the show early with "m"; SONG_MS
+# are the moments to match (default: every 5 s), for av_offset.
 set -eu
 BUILD=$(readlink -f "${1:-build}")
 SECONDS_TO_RUN=${2:-}
+shift $(($# < 2 ? $# : 2))
 here=$(dirname "$(readlink -f "$0")")
 work=$(mktemp -d)
 SHOW="$BUILD/quillmoss"
@@ -21,7 +24,7 @@ cp "$BUILD/$SONG_PATH" "$work/$SONG_FOLDER/"
 start_pulse "$work"
 pacat --raw /dev/zero & keep=$!
 sleep 1
-"$BUILD/sink_recorder" quillmoss_null "$work/heard.raw" >"$work/recorder_start" & recorder=$!
+"$BUILD/sink_recorder" quillmoss_null "$work/heard.raw" "$work/heard.times" & recorder=$!
 sleep 0.5
 
 "$here/../tests/with-xvfb.sh" bash -c "
@@ -31,4 +34,4 @@ sleep 0.5
     wait \$pid
 "
 kill -INT "$recorder"; wait "$recorder" 2>/dev/null || true; recorder=
-"$BUILD/av_offset" "$work/heard.raw" "$(cat "$work/recorder_start")" "$work/ref.wav" "$(cat "$work/first")"
+"$BUILD/av_offset" "$work/heard.raw" "$work/heard.times" "$work/ref.wav" "$(cat "$work/first")" "$@" || true

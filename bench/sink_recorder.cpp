@@ -1,14 +1,19 @@
-// sink_recorder: records what a PulseAudio sink plays (its monitor) and
-// says when the recording's first sample was played, so that the sound can
-// be set against the wall clock to the millisecond.
+// sink_recorder: records what a PulseAudio sink plays (its monitor), and
+// when, so that the sound can be set against the wall clock to within a few
+// milliseconds.
 //
-//   sink_recorder SINK OUT.raw
+//   sink_recorder SINK OUT.raw OUT.times
 //
-// Writes 44100 Hz s16le stereo to OUT.raw until SIGINT or SIGTERM, then
-// prints the wall-clock time (seconds since the epoch) of sample 0. After
-// every read, the newest sample was played `latency` ago; sample 0 was
-// played (samples so far) / 44100 s before that. The smallest of these
-// estimates is kept: a late wake-up only makes an estimate larger.
+// Writes 44100 Hz s16le stereo to OUT.raw until SIGINT or SIGTERM, and to
+// OUT.times a line per read: the frames recorded so far and the wall-clock
+// time (seconds since the epoch) at which the read returned. A sink plays a
+// frame before its monitor hands it on, so each line bounds when the frames
+// before it were played; the reads come every 10 ms, which is also the
+// latency the recording asks of the sink (as a desktop's sound card plays).
+// av_offset takes the tightest bound near each moment it looks at: a read
+// that woke late only makes its bound looser, and a sink whose clock runs
+// slow (a null sink on a busy machine) parts from the wall clock only
+// slowly.
 #include <pulse/error.h>
 #include <pulse/simple.h>
 #include <sys/time.h>
@@ -33,12 +38,14 @@ double now_s()
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: sink_recorder SINK OUT.raw\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: sink_recorder SINK OUT.raw OUT.times\n");
         return 2;
     }
-    std::signal(SIGINT, [](int) { stop = 1; });
-    std::signal(SIGTERM, [](int) { stop = 1; });
+    struct sigaction action = {};
+    action.sa_handler = [](int) { stop = 1; };
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
     const pa_sample_spec format = {PA_SAMPLE_S16LE, 44100, 2};
     pa_buffer_attr attr = {};
     attr.maxlength = static_cast<uint32_t>(-1);
@@ -52,25 +59,25 @@ int main(int argc, char *argv[])
         return 1;
     }
     FILE *out = std::fopen(argv[2], "wb");
-    if (!out) {
-        std::perror(argv[2]);
+    FILE *times = std::fopen(argv[3], "w");
+    if (!out || !times) {
+        std::perror(out ? argv[3] : argv[2]);
         return 1;
     }
     std::vector<char> block(attr.fragsize);
-    double frames = 0, first = 1e300;
+    long long frames = 0;
     while (!stop) {
         if (pa_simple_read(s, block.data(), block.size(), &err) < 0)
             break;
         const double read_at = now_s();
         std::fwrite(block.data(), 1, block.size(), out);
-        frames += block.size() / 4;
-        const pa_usec_t latency = pa_simple_get_latency(s, &err);
-        const double start = read_at - latency / 1e6 - frames / 44100;
-        if (start < first)
-            first = start;
+        frames += static_cast<long long>(block.size() / 4);
+        std::fprintf(times, "%lld %.6f\n", frames, read_at);
+        std::fflush(times);
     }
-    std::fclose(out);
     pa_simple_free(s);
-    std::printf("%.4f\n", first);
-    return 0;
+    const bool written = std::fclose(out) == 0 && std::fclose(times) == 0;
+    if (!written)
+        std::perror("sink_recorder");
+    return written ? 0 : 1;
 }
