@@ -47,9 +47,9 @@ ends_between() {
 
 start_show "$work" "${audio[@]}"
 [ "$OUTPUT" = pulse ] && { parec -d quillmoss_null.monitor --raw >"$work/heard.raw" & recorder=$!; }
-# A fresh PulseAudio sink takes one or two seconds to start playing, and the
-# song waits for it (README, Known limits).
-if [ "$OUTPUT" = pulse ]; then ends_between 15.0 19.5; else ends_between 15.0 17.5; fi
+# A fresh PulseAudio sink takes one or two seconds to start playing: the
+# song skips what it missed meanwhile and ends on time all the same.
+ends_between 15.0 16.34
 [ -s "$work/err" ] && fail "$OUTPUT: warnings with a playable song: $(cat "$work/err")"
 pass "$OUTPUT: the song's end ends the show $at s after its first frame, status 0"
 if [ "$OUTPUT" = pulse ]; then
@@ -108,6 +108,15 @@ if [ "$OUTPUT" = pulse ]; then
     ends_between 14.8 17.5
     kill -CONT "$pulse"
     pass "pulse: with the server stopped at 4 s, the show ends $at s after its first frame, status 0"
+
+    # A server that stops answering in the song's last seconds: the show
+    # still ends within a second of when the song would have.
+    start_show "$work"
+    at_show_time "$(echo "$SONG - 1.5" | bc)"
+    kill -STOP "$pulse"
+    ends_between "$(echo "$SONG - 0.5" | bc)" "$(echo "$SONG + 1" | bc)"
+    kill -CONT "$pulse"
+    pass "pulse: with the server stopped 1.5 s before the song's end, the show ends $at s after its first frame"
 
     # A server that dies mid-song: the song goes on silently at its own pace.
     start_show "$work"
