@@ -545,13 +545,9 @@ describe(`the page in ${ENGINE}`, () => {
         }
     });
 
-    test('an output latency of 0.3 s: in step, and back in step after a stall',
+    test('output latencies of 0.3 and 1 s: in step, and back in step after a stall',
          {skip: !FIREFOX && "Chromium's headless output does not take PulseAudio's latency"}, async () => {
-        // Not 1 s for now: there Firefox's page stopped answering (its
-        // script calls timed out after 180 s) in about half the runs, in a
-        // session of its own as in the long one; the page's part in that is
-        // not understood yet.
-        for (const latency of [300]) {
+        for (const latency of [300, 1000]) {
             const [slow, p] = await newBrowser({env: {PULSE_LATENCY_MSEC: String(latency)}});
             try {
                 await p.goto(`file://${PAGE}`);
