@@ -8,8 +8,7 @@
 #   sound_with_picture.sh SHOW CAPTURE SINK_RECORDER AV_OFFSET
 # The sound may come up to EARLY_MS before its picture or LATE_MS after it:
 # the window a busy machine and a sound server's own buffering still meet,
-# and a song put 0.4 s ahead of the clock, or left the start-up's 0.25 s
-# behind it, do not.
+# and a song put 0.4 s ahead of the clock does not.
 set -u
 SHOW=$1 CAPTURE=$2 RECORDER=$3 AV_OFFSET=$4
 EARLY_MS=100 LATE_MS=200
