@@ -6,7 +6,8 @@
 // the show sets it up (22100 Hz, no interpolation): what is made at the
 // mixer's rate is played at it, the two sides are as loud as each other in
 // every half of every section, the birds' calls come out without images,
-// and, a channel at a time, no note ends with a click.
+// and, a channel at a time, no note ends with a click. And a stretch the
+// desktop's feeder drops is one the song moves on by, as though played.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -330,6 +331,30 @@ std::string channel_name(int ch)
 {
     static const char *names[MOD_CHANNELS] = {"drums", "bass", "chords and birds", "lead"};
     return names[ch];
+}
+
+// The desktop's feeder catches up with the clock by dropping what its output
+// held it back from (drop_song_ms): what follows must be what would have
+// followed had the dropped stretch been played.
+TEST(SongMixer, ADroppedStretchMovesTheSongOnAsPlayingItWould)
+{
+    constexpr long TICKS_PER_S = 50;  // TICK_FRAMES at the mixer's rate
+    const Track whole = render(ALL_CHANNELS, 7 * TICKS_PER_S);
+    MODULE *song = Player_Load(SOUNDTRACK_PATH, 64, 0);
+    ASSERT_NE(song, nullptr);
+    std::srand(1);
+    Player_Start(song);
+    std::vector<int16_t> played(2 * TICK_FRAMES * 2 * TICKS_PER_S), after(played.size());
+    VC_WriteBytes(reinterpret_cast<SBYTE *>(played.data()), sizeof(played[0]) * played.size());
+    drop_song_ms(3000);
+    VC_WriteBytes(reinterpret_cast<SBYTE *>(after.data()), sizeof(after[0]) * after.size());
+    const int64_t song_ms = int64_t{song->sngtime} * 1000 / 1024;
+    Player_Stop();
+    Player_Free(song);
+    EXPECT_TRUE(std::equal(played.begin(), played.end(), whole.stereo.begin())) << "the first 2 s";
+    EXPECT_TRUE(std::equal(after.begin(), after.end(), whole.stereo.begin() + 2 * TICK_FRAMES * 5 * TICKS_PER_S))
+        << "the 2 s after 3 s were dropped differ from the song's 5 s to 7 s";
+    EXPECT_NEAR(song_ms, 7000, 20) << "where the song says it is";
 }
 
 // Every note on every channel ends softly: when a sample starts again, what
