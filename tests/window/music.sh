@@ -49,7 +49,7 @@ start_show "$work" "${audio[@]}"
 [ "$OUTPUT" = pulse ] && { parec -d quillmoss_null.monitor --raw >"$work/heard.raw" & recorder=$!; }
 # A fresh PulseAudio sink takes one or two seconds to start playing: the
 # song skips what it missed meanwhile and ends on time all the same.
-ends_between 15.0 16.34
+ends_between 15.0 "$(echo "$SONG + 1" | bc)"
 [ -s "$work/err" ] && fail "$OUTPUT: warnings with a playable song: $(cat "$work/err")"
 pass "$OUTPUT: the song's end ends the show $at s after its first frame, status 0"
 if [ "$OUTPUT" = pulse ]; then
