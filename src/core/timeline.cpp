@@ -1,5 +1,7 @@
 #include "core/timeline.h"
 
+#include "scenes/trails.h"
+
 const TimelineRow Timeline[TIMELINE_ROWS] = {
     {"plasma", plasma_init, plasma_draw, 0, 15339},
     {"flower_tunnel", flower_tunnel_init, flower_tunnel_draw, 15340, 30679},
@@ -47,4 +49,31 @@ int32_t elapsed_ms_from(int64_t dsec, int64_t dusec)
     const uint32_t sec = static_cast<uint32_t>(dsec);
     const int32_t usec = static_cast<int32_t>(dusec);
     return static_cast<int32_t>(sec * 1000u + static_cast<uint32_t>(usec / 1000));
+}
+
+int64_t frame_time_ms(int64_t n, int fps)
+{
+    return n * 1000 / fps;
+}
+
+int64_t frames_before(int64_t ms, int fps)
+{
+    return (ms * fps + 999) / 1000;
+}
+
+void timeline_replay(int64_t frames, int fps)
+{
+    // Only the trails keep anything between calls; every other draw step
+    // depends on its local time alone.
+    trails_reset_ring();
+    for (const TimelineRow &row : Timeline) {
+        if (row.draw != trails_draw)
+            continue;
+        for (int64_t n = frames_before(row.start_ms, fps); n < frames; n++) {
+            const int64_t ms = frame_time_ms(n, fps);
+            if (ms > row.last_ms)
+                break;
+            trails_step(static_cast<int32_t>(ms - row.start_ms));
+        }
+    }
 }

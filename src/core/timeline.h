@@ -44,6 +44,20 @@ void timeline_draw(int32_t elapsed_ms);
 void run_scene_inits();
 extern const int SCENE_INIT_ORDER[TIMELINE_ROWS];
 
+// The show played as a sequence of frames at `fps` frames a second, as the
+// capture tool and the libretro core play it: frame n shows elapsed_ms
+// floor(n * 1000 / fps) (n >= 0).
+int64_t frame_time_ms(int64_t n, int fps);
+// How many frames of such a sequence come before `ms` (ms >= 0): the frames
+// n with frame_time_ms(n) < ms.
+int64_t frames_before(int64_t ms, int fps);
+
+// Puts what the draw steps carry over from call to call (the trails' ring)
+// where the show leaves it after drawing frames 0 .. frames - 1 of such a
+// sequence, one call each: for a platform that jumps to a frame of the
+// sequence rather than drawing its way there. Draws and presents nothing.
+void timeline_replay(int64_t frames, int fps);
+
 // Milliseconds between two clock readings given as their differences in
 // whole seconds and in microseconds: dsec * 1000 + dusec / 1000, all in
 // signed 32 bits with the division truncating, so a negative microsecond

@@ -8,19 +8,20 @@
 // has stopped answering blocks them for good), and every libmikmod call
 // waits on the same library lock. So the frame loop never calls libmikmod:
 // it asks whether the setting up is done (music_ready, which gives up after
-// MUSIC_SETUP_WAIT_MS), reads a flag (music_playing) and is never held up by
+// two seconds), reads a flag (music_playing) and is never held up by
 // the sound; the shutdown waits a bounded time for the thread.
 //
-// Two implementations, chosen by the build: sdl/music_thread.cpp (the
-// desktop's music thread) and web/music.cpp (the page's, pulled by its audio
-// worklet). The song itself, its path, its mixer and its loading, is
-// song/song.h's.
+// Three implementations, chosen by the build: sdl/music_thread.cpp (the
+// desktop's music thread), web/music.cpp (the page's, pulled by its audio
+// worklet) and libretro/music.cpp (the core's, handed over with each frame).
+// The song itself, its path, its mixer and its loading, is song/mixer.h's;
+// this header names libmikmod's song record without including the library,
+// so that the display, the options and the shared loop never see it.
 #pragma once
-#include <mikmod.h>
 
-#include <cstdint>
-
-#include "song/mixer.h"
+// libmikmod's loaded song (mikmod.h defines it; only the music modules and
+// the song's own code look inside).
+struct MODULE;
 
 // Which of libmikmod's outputs to try first, by its alias, and with which of
 // its parameters (libmikmod applies parameters only to an output it is told
@@ -41,32 +42,20 @@ struct MusicState {
 void music_setup(MusicState *music, const SoundOutput &output = SoundOutput{});
 
 // Whether the setting up is over, never waiting: done, failed, or given up
-// after MUSIC_SETUP_WAIT_MS (with a warning; the show then runs silently).
+// after a while (with a warning; the show then runs silently).
 bool music_ready(MusicState *music);
 
 // Starts the song, if there is one.
 void music_start(MusicState *music);
 
 // 0 once the song is over; 1 while it plays, and always 1 without a song.
-// When the output holds the music thread for MUSIC_STUCK_MS (a sound server
+// When the output holds the music thread for half a second (a sound server
 // that stopped answering), the song is taken to go on silently at its own
 // speed, and 0 comes when it would have ended. Never waits for the output.
 int music_playing(const MusicState *music);
 
 // Stops the song, frees it and closes libmikmod. When the output holds the
-// music thread for longer than MUSIC_STOP_WAIT_MS (a sound server that no
+// music thread for longer than a moment (a sound server that no
 // longer answers), libmikmod is left as it is, since every further call would
 // wait on the same lock, and the process is free to exit.
 void music_shutdown(MusicState *music);
-
-// The feeder keeps the song at most this far ahead of the wall clock, so an
-// output that stops taking sound (a sound server that died) does not let the
-// song race to its end: it goes on silently at its own speed.
-constexpr int MUSIC_LEAD_MS = 50;
-// And at most this far behind it: an output that held the feeder up longer
-// (a sound server starting a stream, a busy machine) has the song skip
-// ahead to the clock, as the page's output does.
-constexpr int MUSIC_BEHIND_MS = 30;
-constexpr int MUSIC_STOP_WAIT_MS = 400;
-constexpr int MUSIC_SETUP_WAIT_MS = 2000;
-constexpr int MUSIC_STUCK_MS = 500;

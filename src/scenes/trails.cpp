@@ -77,15 +77,19 @@ void trails_init()
     greetings_bitmap = make_text_bitmap(greetings_lines);
 }
 
-void trails_draw(int32_t t)
+void trails_step(int32_t t)
 {
     const int32_t x = 80 + ((trails_sine[(wrap_mul(t, 30) / 1200 + 64) & 255] * 106) >> 17);
     const int32_t y = 64 + ((trails_sine[(wrap_mul(t, 37) / 1200 + 64) & 255] * 85) >> 17);
 
     trail_slot = (trail_slot + 1) % TRAIL_FRAMES;
-    Frame *ring = &trail_frames[trail_slot];
-    blit_bitmap_centered(ring, &ball_bob, x, y);
-    std::memcpy(trails_output.pixels, ring->pixels, FRAME_SIZE);
+    blit_bitmap_centered(&trail_frames[trail_slot], &ball_bob, x, y);
+}
+
+void trails_draw(int32_t t)
+{
+    trails_step(t);
+    std::memcpy(trails_output.pixels, trail_frames[trail_slot].pixels, FRAME_SIZE);
 
     if (t > GREETINGS_START_MS) {
         const int32_t gy = SCREEN_HEIGHT - ((t - GREETINGS_START_MS) >> 5);

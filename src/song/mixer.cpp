@@ -1,9 +1,10 @@
 // libmikmod's mixer as the show uses it: set up, opened without sound, and
 // run to a song's end (the music thread's and the capture tool's measure of
 // a song's length).
-#include <vector>
-
 #include "song/mixer.h"
+
+#include <cstdlib>
+#include <cstring>
 
 void song_mixer_setup(int rate, UWORD extra_mode)
 {
@@ -38,12 +39,13 @@ int64_t play_to_end_ms(MODULE *module)
         return -1;
     // Just under a millisecond of sample frames at a time, counting frames:
     // a count of milliseconds would take 44 frames for 44.1 at 44100 Hz.
+    // (md_mixfreq is 16 bits wide: at most 65 frames of at most 8 bytes.)
     const int64_t chunk = md_mixfreq / 1000;
-    std::vector<SBYTE> buffer(chunk * frame_bytes());
+    SBYTE buffer[66 * 8];
     Player_Start(module);
     int64_t frames = 0;
     while (Player_Active() && frames < int64_t{3600} * md_mixfreq) {
-        VC_WriteBytes(buffer.data(), static_cast<ULONG>(buffer.size()));
+        VC_WriteBytes(buffer, static_cast<ULONG>(chunk * frame_bytes()));
         frames += chunk;
     }
     Player_Stop();
@@ -52,14 +54,39 @@ int64_t play_to_end_ms(MODULE *module)
 
 void drop_song_ms(int64_t ms)
 {
-    static std::vector<SBYTE> scratch(size_t{4096} * 8);
+    static SBYTE scratch[4096 * 8];
     int64_t bytes = ms * md_mixfreq / 1000 * frame_bytes();
     // Past the song's end the mixer makes silence: nothing to look out for.
     MikMod_Lock();
     while (bytes > 0) {
-        const int64_t now = bytes < int64_t(scratch.size()) ? bytes : int64_t(scratch.size());
-        VC_WriteBytes(scratch.data(), static_cast<ULONG>(now));
+        const int64_t now = bytes < int64_t{sizeof scratch} ? bytes : int64_t{sizeof scratch};
+        VC_WriteBytes(scratch, static_cast<ULONG>(now));
         bytes -= now;
     }
     MikMod_Unlock();
+}
+
+MODULE *load_module_memory(const void *bytes, long size, const char **why)
+{
+    MODULE *module = Player_LoadMem(static_cast<const char *>(bytes), static_cast<int>(size), 64, 0);
+    if (!module)
+        *why = MikMod_strerror(MikMod_errno);
+    return module;
+}
+
+void render_begin(MODULE *module)
+{
+    std::srand(1);
+    Player_Start(module);
+}
+
+bool render_chunk(void *out, int frames)
+{
+    const int bytes = frames * frame_bytes();
+    if (!Player_Active()) {
+        std::memset(out, 0, bytes);
+        return false;
+    }
+    VC_WriteBytes(static_cast<SBYTE *>(out), static_cast<ULONG>(bytes));
+    return true;
 }

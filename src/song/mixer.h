@@ -26,6 +26,21 @@ bool song_open_silent_mixer(const char **why, int rate = MIX_RATE, UWORD extra_m
 // file). libmikmod must have been initialised.
 MODULE *load_module_file(const char *path, const char **why);
 
+// The same from a copy of a module file held in memory (the libretro core
+// carries its song inside itself).
+MODULE *load_module_memory(const void *bytes, long size, const char **why);
+
+// The song as every offline render hears it (the capture tool's WAV, the
+// libretro core's sound), the same on every run: render_begin seeds rand()
+// (libmikmod's random vibrato and tremolo waveforms take their values from
+// it) and starts the song; then render_chunk mixes it from its start,
+// RENDER_CHUNK sample frames at a time (the last of a stretch may be
+// shorter), each chunk mixed when the song is still playing at its start and
+// silent once it is over. Returns whether the chunk was mixed.
+constexpr int RENDER_CHUNK = 4096;
+void render_begin(MODULE *module);
+bool render_chunk(void *out, int frames);
+
 // Plays the loaded song from its start to its end through libmikmod's
 // software mixer, without the output (which mixes only in MikMod_Update),
 // and stops it: how long it played, in ms rounded up, or -1 when the mixer

@@ -43,13 +43,6 @@ MODULE *load(const char *path, std::string *error)
     return m;
 }
 
-// The random waveforms of vibrato and tremolo come from rand(), seeded
-// before every play so that every render is the same.
-void seed_waveforms()
-{
-    std::srand(1);
-}
-
 void put32(std::vector<uint8_t> &b, uint32_t v)
 {
     for (int i = 0; i < 4; i++)
@@ -88,7 +81,6 @@ int64_t song_length_ms(const char *module_path, std::string *error)
     MODULE *m = load(module_path, error);
     if (!m)
         return -1;
-    seed_waveforms();
     const int64_t length = play_to_end_ms(m);
     Player_Free(m);
     return length;
@@ -103,10 +95,9 @@ bool write_wav(MODULE *m, int64_t first, int64_t last, FILE *f)
     const std::vector<uint8_t> header = wav_header(static_cast<uint32_t>(last - first));
     if (std::fwrite(header.data(), 1, header.size(), f) != header.size())
         return false;
-    constexpr int64_t CHUNK = 4096;
+    constexpr int64_t CHUNK = RENDER_CHUNK;
     std::vector<SBYTE> buf(CHUNK * FRAME_BYTES);
-    seed_waveforms();
-    Player_Start(m);
+    render_begin(m);
     // Song position 0 is sample 0. Skip what lies before the stretch; write
     // silence for what lies before the song (negative times) and after it.
     // Once the song is over there is only silence left to skip.
@@ -126,8 +117,8 @@ bool write_wav(MODULE *m, int64_t first, int64_t last, FILE *f)
         }
         // Up to the song's start, then in chunks of the mix.
         const int64_t n = std::min(pos < 0 ? -pos : CHUNK, std::min(CHUNK, last - pos));
-        if (pos >= 0 && Player_Active())
-            VC_WriteBytes(buf.data(), static_cast<ULONG>(n * FRAME_BYTES));
+        if (pos >= 0)
+            render_chunk(buf.data(), static_cast<int>(n));
         else
             std::memset(buf.data(), 0, n * FRAME_BYTES);
         if (std::fwrite(buf.data(), FRAME_BYTES, n, f) != static_cast<size_t>(n))

@@ -5,17 +5,17 @@
 #include "gfx/frame.h"
 #include "output_file.h"
 #include "audio_render.h"
+#include "core/timeline.h"
 
 int64_t frame_time(const Options &o, int64_t n)
 {
-    return o.from + n * 1000 / o.fps;
+    return o.from + frame_time_ms(n, o.fps);
 }
 
 // The number of frames n with from + floor(n * 1000 / fps) < to.
 int64_t frame_count(const Options &o)
 {
-    const int64_t span = static_cast<int64_t>(o.to) - o.from;  // > 0
-    return (span * o.fps + 999) / 1000;
+    return frames_before(static_cast<int64_t>(o.to) - o.from, o.fps);  // to > from
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/sdl/desktop.h"
+#include "song/song.h"
 
 void desktop_open_console() {}
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/sdl/desktop.h"
+#include "song/song.h"
 
 void desktop_open_console()
 {

@@ -9,9 +9,21 @@
 #include <thread>
 
 #include "platform/sdl/desktop.h"
-#include "song/song.h"
+#include "song/mixer.h"
 
 namespace {
+
+// The feeder keeps the song at most this far ahead of the wall clock, so an
+// output that stops taking sound (a sound server that died) does not let the
+// song race to its end: it goes on silently at its own speed.
+constexpr int MUSIC_LEAD_MS = 50;
+// And at most this far behind it: an output that held the feeder up longer
+// (a sound server starting a stream, a busy machine) has the song skip
+// ahead to the clock, as the page's output does.
+constexpr int MUSIC_BEHIND_MS = 30;
+constexpr int MUSIC_STOP_WAIT_MS = 400;
+constexpr int MUSIC_SETUP_WAIT_MS = 2000;
+constexpr int MUSIC_STUCK_MS = 500;
 
 using Clock = std::chrono::steady_clock;
 

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/music.h"
+#include "platform/display.h"
+#include "song/song.h"
 
 #ifndef QUILLMOSS_VERSION
 #define QUILLMOSS_VERSION "unknown"

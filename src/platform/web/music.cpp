@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "song/song.h"
 #include "platform/music.h"
+#include "song/mixer.h"
 #include "platform/web/page.h"
 
 namespace {
