@@ -15,40 +15,45 @@ if(NOT LIBRETRO_H)
 endif()
 configure_file(${LIBRETRO_H} ${CMAKE_BINARY_DIR}/libretro-api/libretro.h COPYONLY)
 
-set(EMBEDDED_SONG ${CMAKE_BINARY_DIR}/embedded_song.cpp)
-add_custom_command(OUTPUT ${EMBEDDED_SONG}
-  COMMAND ${CMAKE_COMMAND} -DIN=${QUILLMOSS_SONG_FILE} -DOUT=${EMBEDDED_SONG} -DNAME=EMBEDDED_SONG
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/embed_file.cmake
-  DEPENDS ${QUILLMOSS_SONG_FILE} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/embed_file.cmake
-  COMMENT "Carrying the song inside the core")
-
-add_library(quillmoss_libretro SHARED
-  src/platform/libretro/core.cpp
-  src/platform/libretro/display.cpp
-  src/platform/libretro/music.cpp
-  src/platform/show.cpp
-  src/song/mixer.cpp
-  ${EMBEDDED_SONG})
-set_target_properties(quillmoss_libretro PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
-                      VISIBILITY_INLINES_HIDDEN ON)
-target_include_directories(quillmoss_libretro PRIVATE ${CMAKE_BINARY_DIR}/libretro-api)
-target_compile_definitions(quillmoss_libretro PRIVATE QUILLMOSS_VERSION="${PROJECT_VERSION}")
-# The core runs on the frontend's systems, which may have another C++
-# runtime or none: it uses none of it (no exceptions, no type information,
-# no library containers), and libgcc's helpers are linked in.
-target_compile_options(quillmoss_libretro PRIVATE -fno-exceptions -fno-rtti)
-target_link_libraries(quillmoss_libretro PRIVATE quillmoss_core PkgConfig::MIKMOD)
-target_link_options(quillmoss_libretro PRIVATE -static-libgcc -static-libstdc++)
-if(WIN32)
-  target_link_options(quillmoss_libretro PRIVATE -static)
-else()
-  target_link_options(quillmoss_libretro PRIVATE
-    -Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/src/platform/libretro/exports.map
-    -Wl,--no-undefined -Wl,--gc-sections -Wl,--as-needed)
-  target_compile_options(quillmoss_libretro PRIVATE -ffunction-sections -fdata-sections)
-  set_property(TARGET quillmoss_libretro APPEND PROPERTY LINK_DEPENDS
-               ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/libretro/exports.map)
-endif()
+# quillmoss_libretro_core(TARGET SONG FOLDER): a core carrying SONG, written
+# as FOLDER/quillmoss_libretro (FOLDER "" for the build's own folder).
+function(quillmoss_libretro_core target song folder)
+  set(embedded ${CMAKE_BINARY_DIR}/${target}_song.cpp)
+  add_custom_command(OUTPUT ${embedded}
+    COMMAND ${CMAKE_COMMAND} -DIN=${song} -DOUT=${embedded} -DNAME=EMBEDDED_SONG
+            -P ${PROJECT_SOURCE_DIR}/cmake/embed_file.cmake
+    DEPENDS ${song} ${PROJECT_SOURCE_DIR}/cmake/embed_file.cmake
+    COMMENT "Carrying the song inside ${target}")
+  add_library(${target} SHARED
+    ${PROJECT_SOURCE_DIR}/src/platform/libretro/core.cpp
+    ${PROJECT_SOURCE_DIR}/src/platform/libretro/display.cpp
+    ${PROJECT_SOURCE_DIR}/src/platform/libretro/music.cpp
+    ${PROJECT_SOURCE_DIR}/src/platform/show.cpp
+    ${PROJECT_SOURCE_DIR}/src/song/mixer.cpp
+    ${embedded})
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME quillmoss_libretro
+                        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder}
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder}
+                        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/libretro-api)
+  target_compile_definitions(${target} PRIVATE QUILLMOSS_VERSION="${PROJECT_VERSION}")
+  # The core runs on the frontend's systems, which may have another C++
+  # runtime or none: it uses none of it (no exceptions, no type information,
+  # no library containers), and libgcc's helpers are linked in.
+  target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
+  target_link_libraries(${target} PRIVATE quillmoss_core PkgConfig::MIKMOD)
+  target_link_options(${target} PRIVATE -static-libgcc -static-libstdc++)
+  if(WIN32)
+    target_link_options(${target} PRIVATE -static)
+  else()
+    set(exports ${PROJECT_SOURCE_DIR}/src/platform/libretro/exports.map)
+    target_link_options(${target} PRIVATE -Wl,--version-script=${exports} -Wl,--no-undefined -Wl,--gc-sections
+                        -Wl,--as-needed)
+    target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${exports})
+  endif()
+endfunction()
+quillmoss_libretro_core(quillmoss_libretro ${QUILLMOSS_SONG_FILE} "")
 
 # The frontend the tests run the core with.
 add_executable(retro_frontend tests/libretro/frontend.c)

@@ -52,6 +52,14 @@ install(TARGETS quillmoss quillmoss-capture RUNTIME DESTINATION Quillmoss)
 install(FILES ${QUILLMOSS_SOUNDTRACK} DESTINATION Quillmoss/${SONG_FOLDER} RENAME ${SONG_NAME})
 install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION Quillmoss)
 
+# The libretro core, for RetroArch on Windows: the dll goes into its cores
+# folder, the .info into its info folder.
+set(QUILLMOSS_SONG_FILE ${QUILLMOSS_SOUNDTRACK})
+include(cmake/libretro.cmake)
+target_link_options(quillmoss_libretro PRIVATE -s)
+install(TARGETS quillmoss_libretro RUNTIME DESTINATION Quillmoss/libretro)
+install(FILES ${CMAKE_BINARY_DIR}/quillmoss_libretro.info DESTINATION Quillmoss/libretro)
+
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME Quillmoss-win64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
