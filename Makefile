@@ -11,7 +11,7 @@ TSAN := build-tsan
 FUZZ := build-fuzz
 FUZZ_SECONDS := 300
 
-.PHONY: all deps test-deps web-deps windows-deps deb-deps build test-build run install uninstall web windows deb debs arm-tests test sanitize tsan fuzz bench docs clean
+.PHONY: all deps test-deps web-deps windows-deps deb-deps libretro-deps build test-build run install uninstall web windows deb debs libretro libretros arm-tests test sanitize tsan fuzz bench docs clean
 
 all: build
 
@@ -24,6 +24,8 @@ web-deps:
 	@scripts/install-deps web
 windows-deps:
 	@scripts/install-deps windows
+libretro-deps:
+	@scripts/install-deps libretro
 
 # Each build folder's settings are a preset of CMakePresets.json.
 $(BUILD)/CMakeCache.txt: | deps
@@ -85,6 +87,20 @@ debs: deb-deps
 	JOBS=$(JOBS) scripts/build-deb $(DEB) arm64
 	JOBS=$(JOBS) scripts/build-deb $(DEB) armhf
 
+# The show as a libretro core, for RetroArch and the other frontends:
+# build-libretro/quillmoss_libretro.so and its .info, or with ARCH=arm64 or
+# ARCH=armhf build-libretro-ARCH/, cross-built. `make libretros` builds all
+# three. The soundtrack, which the core carries, comes from the desktop build.
+LIBRETRO = build-libretro$(if $(filter-out $(NATIVE_ARCH),$(1)),-$(1))
+NATIVE_ARCH := $(shell dpkg --print-architecture 2>/dev/null)
+libretro: build libretro-deps
+	JOBS=$(JOBS) scripts/build-libretro $(call LIBRETRO,$(or $(ARCH),$(NATIVE_ARCH))) $(SONG) $(ARCH)
+
+libretros: build libretro-deps
+	JOBS=$(JOBS) scripts/build-libretro build-libretro $(SONG)
+	JOBS=$(JOBS) scripts/build-libretro build-libretro-arm64 $(SONG) arm64
+	JOBS=$(JOBS) scripts/build-libretro build-libretro-armhf $(SONG) armhf
+
 # The unit tests cross-built for arm64 and armhf (build-deb/unit-ARCH), which
 # CTest runs under qemu-user.
 arm-tests: test-deps
@@ -96,7 +112,7 @@ test-build: test-deps
 	cmake --preset tests
 	cmake --build $(BUILD) -j$(JOBS)
 
-test: test-build web windows debs arm-tests sanitize tsan
+test: test-build web windows debs libretros arm-tests sanitize tsan
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # Every unit test and a render of every millisecond of the show under
@@ -150,4 +166,4 @@ fuzz: test-build
 	    -artifact_prefix=findings/ corpus
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(TSAN) $(FUZZ) $(WEB) $(WINDOWS) $(DEB)
+	rm -rf $(BUILD) $(SANITIZE) $(TSAN) $(FUZZ) $(WEB) $(WINDOWS) $(DEB) build-libretro build-libretro-*

@@ -4,12 +4,14 @@
 # same sound as --audio, byte for byte.
 #   core.sh whole CAPTURE FOLDER             every frame and sample of the show,
 #       the keys, the song's end, save states loaded in new processes, a
-#       rewind, bad states, a frontend that calls rand(); and the core file
-#       itself (what it needs, exports and weighs)
+#       rewind, bad states, a frontend that calls rand()
 #   core.sh stretch CAPTURE FOLDER [RUNNER...]   a stretch of each scene,
-#       reached through states, with the core and frontend run by RUNNER
-#       (qemu-user for the ARM cores, wine for the dll)
-# FOLDER holds the core (quillmoss_libretro.so or .dll) and the frontend.
+#       reached through states (made here, from the format), with the core
+#       and frontend run by RUNNER (qemu-user for the ARM cores, wine for
+#       the dll)
+# Both first look at the core file itself: what it needs of the system it
+# runs on, what it exports, what it weighs. FOLDER holds the core
+# (quillmoss_libretro.so or .dll) and the frontend.
 set -euo pipefail
 mode=$1 capture=$2 folder=$3
 shift 3
@@ -45,7 +47,8 @@ same_sound() {
     cmp -s -i $((44 + $2 * SAMPLES * 4)):0 -n $(($3 * SAMPLES * 4)) "$work/capture.wav" "$1" ||
         fail "$1: the sound from frame $2 differs from the capture tool's"
 }
-run() { "${runner[@]}" "$frontend" "$core" "$@"; }
+# (Windows programs end their lines with CR LF.)
+run() { "${runner[@]}" "$frontend" "$core" "$@" | tr -d '\r'; }
 
 # state_at TEMPLATE FRAME OUT: a state of the core's own format for FRAME,
 # written here from the layout (so that the test does not take the core's
@@ -66,6 +69,28 @@ EOF
 mapfile -t starts < <("$capture" --scenes | awk '{print int(($2 * 60 + 999) / 1000)}')
 trails=${starts[4]} twister=${starts[5]}
 
+# The core file: what a handheld's system must have for it, what it shows.
+case $core in
+*.so)
+    needed=$(objdump -p "$core" | awk '/NEEDED/ {print $2}' | sort | tr '\n' ' ')
+    [ "$needed" = "libc.so.6 libm.so.6 " ] || fail "the core needs $needed"
+    newest=$(objdump -T "$core" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -uV | tail -n 1)
+    [ "$(printf '%s\n2.28\n' "$newest" | sort -V | tail -n 1)" = 2.28 ] || fail "the core needs glibc $newest"
+    others=$(objdump -T "$core" | awk '$2 ~ /g/ && $4 != "*UND*" {print $NF}' | grep -v '^retro_' || true)
+    [ -z "$others" ] || fail "the core exports more than retro_*: $others"
+    pass "$(basename "$folder"): needs only libc and libm, glibc $newest at most, exports only retro_*" ;;
+*.dll)
+    imports=$(x86_64-w64-mingw32-objdump -p "$core" | awk '/DLL Name/ {print $3}' | sort | tr '\n' ' ')
+    [ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "the dll imports $imports"
+    others=$(x86_64-w64-mingw32-objdump -p "$core" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+             tail -n +2 | awk 'NF {print $NF}' | grep -v '^retro_' || true)
+    [ -z "$others" ] || fail "the dll exports more than retro_*: $others"
+    pass "the dll imports only Windows' own KERNEL32 and msvcrt, exports only retro_*" ;;
+esac
+size=$(stat -c %s "$core")
+[ "$size" -lt 700000 ] || fail "the core is $size bytes"
+pass "the core is $size bytes"
+
 if [ "$mode" = stretch ]; then
     # Each scene's first second, and three seconds into the trails (whose
     # ring the core replays when a state puts it there), in one process.
@@ -85,20 +110,6 @@ if [ "$mode" = stretch ]; then
     pass "the first second of each scene and a second inside the trails, through states: pictures and sound"
     exit 0
 fi
-
-# The core file: what a handheld's system must have for it, what it shows.
-if command -v objdump >/dev/null; then
-    needed=$(objdump -p "$core" | awk '/NEEDED/ {print $2}' | sort | tr '\n' ' ')
-    [ "$needed" = "libc.so.6 libm.so.6 " ] || fail "the core needs $needed"
-    newest=$(objdump -T "$core" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -uV | tail -n 1)
-    [ "$(printf '%s\n2.28\n' "$newest" | sort -V | tail -n 1)" = 2.28 ] || fail "the core needs glibc $newest"
-    exported=$(objdump -T "$core" | awk '$2 ~ /g/ && $4 != "*UND*" {print $NF}' | grep -cv '^retro_' || true)
-    [ "$exported" -eq 0 ] || fail "the core exports more than retro_*: $(objdump -T "$core" | grep -v retro_ | head)"
-    pass "the core needs only libc and libm, glibc $newest at most, and exports only retro_*"
-fi
-size=$(stat -c %s "$core")
-[ "$size" -lt 700000 ] || fail "the core is $size bytes"
-pass "the core is $size bytes"
 
 # The whole show: every frame and every sample, and the first frame past
 # the song asks for the end.
