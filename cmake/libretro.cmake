@@ -64,6 +64,13 @@ else()
   target_link_libraries(retro_frontend PRIVATE ${CMAKE_DL_LIBS})
 endif()
 
+# What the core costs a frontend (bench/README.md).
+if(NOT WIN32)
+  add_executable(libretro_bench bench/libretro_bench.c)
+  target_include_directories(libretro_bench PRIVATE ${CMAKE_BINARY_DIR}/libretro-api)
+  target_link_libraries(libretro_bench PRIVATE ${CMAKE_DL_LIBS})
+endif()
+
 # Frontends learn about a core from its .info file, beside it or in their
 # info folder.
 configure_file(packaging/libretro/quillmoss_libretro.info.in ${CMAKE_BINARY_DIR}/quillmoss_libretro.info @ONLY)

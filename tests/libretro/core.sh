@@ -10,8 +10,10 @@
 #       and frontend run by RUNNER (qemu-user for the ARM cores, wine for
 #       the dll)
 # Both first look at the core file itself: what it needs of the system it
-# runs on, what it exports, what it weighs. FOLDER holds the core
-# (quillmoss_libretro.so or .dll) and the frontend.
+# runs on, what it exports, what it weighs.
+#   core.sh packaged CAPTURE FOLDER [RUNNER...]  the stretches alone, for a
+#       core a distribution built against its own libraries
+# FOLDER holds the core (quillmoss_libretro.so or .dll) and the frontend.
 set -euo pipefail
 mode=$1 capture=$2 folder=$3
 shift 3
@@ -70,7 +72,8 @@ mapfile -t starts < <("$capture" --scenes | awk '{print int(($2 * 60 + 999) / 10
 trails=${starts[4]} twister=${starts[5]}
 
 # The core file: what a handheld's system must have for it, what it shows.
-case $core in
+case $mode:$core in
+packaged:*) ;;
 *.so)
     needed=$(objdump -p "$core" | awk '/NEEDED/ {print $2}' | sort | tr '\n' ' ')
     [ "$needed" = "libc.so.6 libm.so.6 " ] || fail "the core needs $needed"
@@ -87,11 +90,13 @@ case $core in
     [ -z "$others" ] || fail "the dll exports more than retro_*: $others"
     pass "the dll imports only Windows' own KERNEL32 and msvcrt, exports only retro_*" ;;
 esac
-size=$(stat -c %s "$core")
-[ "$size" -lt 700000 ] || fail "the core is $size bytes"
-pass "the core is $size bytes"
+if [ "$mode" != packaged ]; then
+    size=$(stat -c %s "$core")
+    [ "$size" -lt 700000 ] || fail "the core is $size bytes"
+    pass "the core is $size bytes"
+fi
 
-if [ "$mode" = stretch ]; then
+if [ "$mode" != whole ]; then
     # Each scene's first second, and three seconds into the trails (whose
     # ring the core replays when a state puts it there), in one process.
     run save "$work/template" run 0 >/dev/null

@@ -8,24 +8,31 @@
 #     from / in a real window, finds its song; purging leaves no file behind;
 #   - the arm64 and armhf capture tools, unpacked from their packages and run
 #     under qemu-user, draw every frame of a table over every scene and render
-#     the same WAV as the build under test, byte for byte.
-#   deb.sh PACKAGE_FOLDER CAPTURE
+#     the same WAV as the build under test, byte for byte;
+#   - the libretro cores of all three packages, unpacked, run by the tests'
+#     frontend of their architecture (LIBRETRO_FOLDER, -arm64, -armhf: make
+#     libretros) over a stretch of each scene, as the capture tool draws and
+#     plays it; the machine's own installed where RetroArch looks.
+#   deb.sh PACKAGE_FOLDER CAPTURE LIBRETRO_FOLDER
 # Installing needs root (as CI runs); elsewhere that part is skipped (77).
 set -u
-DEBS=$(readlink -f "$1") CAPTURE=$(readlink -f "$2")
+DEBS=$(readlink -f "$1") CAPTURE=$(readlink -f "$2") LIBRETRO=$(readlink -f "$3")
 . "$(dirname "$0")/../lib.sh"
 scratch_folder
 on_exit='kill -KILL ${server:-} ${pulse:-} 2>/dev/null
-    dpkg -s quillmoss >/dev/null 2>&1 && [ "$(id -u)" = 0 ] && apt-get purge -y -q quillmoss >/dev/null 2>&1'
+    dpkg -s quillmoss >/dev/null 2>&1 && [ "$(id -u)" = 0 ] && apt-get purge -y -q quillmoss >/dev/null 2>&1
+    dpkg -s libretro-quillmoss >/dev/null 2>&1 && [ "$(id -u)" = 0 ] && apt-get purge -y -q libretro-quillmoss >/dev/null 2>&1'
 version=$(dpkg-parsechangelog -l "$(dirname "$0")/../../packaging/debian/changelog" -SVersion)
 native=$(dpkg --print-architecture)
 
 for arch in "$native" arm64 armhf; do
-    deb="$DEBS/quillmoss_${version}_$arch.deb"
-    [ -s "$deb" ] || fail "no $deb (make debs builds it)"
-    lintian --fail-on error,warning -I "$deb" >"$work/lintian" 2>&1 || fail "lintian on $arch: $(cat "$work/lintian")"
+    for package in quillmoss libretro-quillmoss; do
+        deb="$DEBS/${package}_${version}_$arch.deb"
+        [ -s "$deb" ] || fail "no $deb (make debs builds it)"
+        lintian --fail-on error,warning -I "$deb" >"$work/lintian" 2>&1 || fail "lintian on $arch: $(cat "$work/lintian")"
+    done
 done
-pass "lintian: no error, no warning in the $native, arm64 and armhf packages"
+pass "lintian: no error, no warning in the $native, arm64 and armhf packages of the show and of its libretro core"
 
 # The build under test's frames: each scene's first and last millisecond,
 # and times between; and 2 s of sound.
@@ -65,6 +72,24 @@ for arch in arm64 armhf; do
 done
 pass "arm64 and armhf under qemu-user: ${#times[@]} frames over every scene and a 2-s WAV, byte for byte as the build under test's"
 
+# The libretro cores as packaged (against the distribution's libmikmod),
+# each run by the frontend of its own architecture.
+for arch in "$native" arm64 armhf; do
+    triplet=$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
+    root="$work/libretro-$arch"
+    dpkg -x "$DEBS/libretro-quillmoss_${version}_$arch.deb" "$root" || fail "unpacking the $arch core"
+    [ -s "$root/usr/share/libretro/info/quillmoss_libretro.info" ] || fail "$arch: no .info where RetroArch looks"
+    frontends=$LIBRETRO runner=()
+    case $arch in
+        arm64) frontends=$LIBRETRO-arm64 runner=(qemu-aarch64-static) ;;
+        armhf) frontends=$LIBRETRO-armhf runner=(qemu-arm-static) ;;
+    esac
+    cp "$frontends/retro_frontend" "$root/usr/lib/$triplet/libretro/" || fail "no $arch frontend (make libretros)"
+    "$(dirname "$0")/../libretro/core.sh" packaged "$CAPTURE" "$root/usr/lib/$triplet/libretro" "${runner[@]}" \
+        >"$work/core" 2>&1 || fail "the $arch core as packaged: $(cat "$work/core")"
+done
+pass "the $native, arm64 and armhf cores as packaged: a stretch of each scene, pictures and sound"
+
 if [ "$(id -u)" != 0 ]; then
     echo "skip: installing the package needs root"
     exit 77
@@ -73,8 +98,10 @@ fi
 deb="$DEBS/quillmoss_${version}_$native.deb"
 # (Another apt run on the machine holds its lock for a while: wait for it.)
 dpkg -s quillmoss >/dev/null 2>&1 && fail "quillmoss is already installed here; the test would remove it"
-DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -q "$deb" >"$work/apt" 2>&1 || fail "apt-get install: $(tail -n 20 "$work/apt")"
-files=$(dpkg -L quillmoss | while read -r f; do [ -d "$f" ] || echo "$f"; done)
+dpkg -s libretro-quillmoss >/dev/null 2>&1 && fail "libretro-quillmoss is already installed here; the test would remove it"
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -q "$deb" \
+    "$DEBS/libretro-quillmoss_${version}_$native.deb" >"$work/apt" 2>&1 || fail "apt-get install: $(tail -n 20 "$work/apt")"
+files=$(dpkg -L quillmoss libretro-quillmoss | while read -r f; do [ -d "$f" ] || echo "$f"; done)
 # A user's PATH on Debian holds /usr/games (root's does not).
 export PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
 [ "$(command -v quillmoss)" = /usr/games/quillmoss ] && [ "$(command -v quillmoss-capture)" = /usr/bin/quillmoss-capture ] ||
@@ -85,7 +112,10 @@ for page in quillmoss.6 quillmoss-capture.1; do
 done
 desktop-file-validate /usr/share/applications/quillmoss.desktop || fail "the desktop entry"
 grep -qx 'Exec="/usr/games/quillmoss"' /usr/share/applications/quillmoss.desktop || fail "the desktop entry's Exec"
-appstreamcli validate --no-net /usr/share/metainfo/*.xml >"$work/err" 2>&1 || fail "AppStream: $(cat "$work/err")"
+# The show's own AppStream file (other programs' files in the same folder
+# are theirs to mend).
+appstreamcli validate --no-net /usr/share/metainfo/org.quillmoss.Quillmoss.metainfo.xml >"$work/err" 2>&1 ||
+    fail "AppStream: $(cat "$work/err")"
 [ "$(quillmoss --version)" = "quillmoss $version" ] && [ "$(quillmoss-capture --version)" = "quillmoss-capture $version" ] ||
     fail "--version"
 pass "apt-get install: quillmoss and quillmoss-capture on the PATH, man pages, a valid desktop entry and AppStream file"
@@ -106,7 +136,16 @@ wait_exit 5
 kill "$server" "$pulse"; server= pulse=
 pass "the installed show, started from /, finds its song and ends on 'm'"
 
-DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 purge -y -q quillmoss >"$work/apt" 2>&1 || fail "apt-get purge: $(tail -n 20 "$work/apt")"
+# Debian's RetroArch finds the installed core and its .info in its own folders.
+triplet=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+grep -Eq "^libretro_directory = \"/usr/lib/$triplet/libretro/?\"" /etc/retroarch.cfg 2>/dev/null &&
+    grep -Eq '^libretro_info_path = "/usr/share/libretro/info/?"' /etc/retroarch.cfg 2>/dev/null ||
+    fail "RetroArch's folders are not where the package puts the core: $(grep -E 'libretro_(directory|info_path)' /etc/retroarch.cfg)"
+[ -f "/usr/lib/$triplet/libretro/quillmoss_libretro.so" ] && [ -f /usr/share/libretro/info/quillmoss_libretro.info ] ||
+    fail "the core is not installed where RetroArch looks"
+pass "apt-get install: the libretro core and its .info in RetroArch's own folders"
+
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 purge -y -q quillmoss libretro-quillmoss >"$work/apt" 2>&1 || fail "apt-get purge: $(tail -n 20 "$work/apt")"
 left=$(for f in $files /usr/share/games/quillmoss /usr/libexec/quillmoss /usr/share/doc/quillmoss; do [ -e "$f" ] && echo "$f"; done)
 [ -z "$left" ] || fail "purge left: $left"
 pass "apt-get purge leaves none of the package's files"
