@@ -82,6 +82,9 @@ while IFS= read -r line; do
         *--version*) grep -q '^quillmoss [0-9]' "$work/out" || fail "'$cmd': $(cat "$work/out")" ;;
         *--help*) grep -q '^usage: quillmoss' "$work/out" || fail "'$cmd': $(cat "$work/out")" ;;
         "make web"*) [ -s "$CLONE/build-web/quillmoss.html" ] || fail "make web: no build-web/quillmoss.html" ;;
+        "make libretro"*) folder=build-libretro; [[ $cmd =~ ARCH=([a-z0-9]+) ]] && folder+=-${BASH_REMATCH[1]}
+            [ -s "$CLONE/$folder/quillmoss_libretro.so" ] && [ -s "$CLONE/$folder/quillmoss_libretro.info" ] ||
+                fail "$cmd: no $folder/quillmoss_libretro.so and .info" ;;
         "make install"*) [ -x "$HOME/.local/bin/quillmoss" ] || fail "make install: no ~/.local/bin/quillmoss" ;;
         "make uninstall"*)
             left=$(find "$HOME/.local" -type f)
