@@ -12,9 +12,7 @@
 #include <cstring>
 
 #include "core/timeline.h"
-#include "platform/display.h"
 #include "platform/libretro/core.h"
-#include "platform/music.h"
 #include "platform/show.h"
 
 #ifndef QUILLMOSS_VERSION
@@ -32,7 +30,6 @@ retro_audio_sample_batch_t audio;
 retro_log_printf_t log_printf;
 
 MusicState music;
-bool scenes_built;
 bool loaded;
 int64_t frame;
 bool ended;  // the show asked to be shut down; frames after it repeat the last
@@ -207,12 +204,7 @@ RETRO_API bool retro_load_game(const retro_game_info *)
     };
     environment(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS, const_cast<retro_input_descriptor *>(keys));
 
-    // The tables live for the whole process, as in every other shell.
-    if (!scenes_built)
-        run_scene_inits();
-    scenes_built = true;
-    init_display();
-    music_setup(&music);
+    show_open(&music);
     music_start(&music);
     go_to(0);
     loaded = true;
@@ -228,8 +220,7 @@ RETRO_API void retro_unload_game(void)
 {
     if (!loaded)
         return;
-    shutdown_display();
-    music_shutdown(&music);
+    show_close(&music);
     loaded = false;
 }
 

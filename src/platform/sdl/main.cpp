@@ -11,8 +11,6 @@
 #include <cstdio>
 
 #include "core/timeline.h"
-#include "platform/display.h"
-#include "platform/music.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/options.h"
 #include "platform/show.h"
@@ -25,9 +23,8 @@ int main(int argc, char *argv[])
 
     std::printf("*** Loading... ***\n");
     std::fflush(stdout);
-    run_scene_inits();
-
-    if (init_display(options) != 0) {
+    MusicState music;
+    if (!show_open(&music, options, desktop_sound_output())) {
         // No screen surface exists, so no frame can be shown: stop here and
         // let the caller see the failure.
         return 1;
@@ -36,13 +33,10 @@ int main(int argc, char *argv[])
     // The quit keys work from the moment the window is open, whatever the
     // sound output does: a sound server that does not answer could hold the
     // setting up for minutes, and the show waits for it only so long.
-    MusicState music;
-    music_setup(&music, desktop_sound_output());
     while (!music_ready(&music)) {
         usleep(1000);
         if (quit_requested()) {
-            shutdown_display();
-            music_shutdown(&music);
+            show_close(&music);
             return 0;
         }
     }
@@ -61,7 +55,6 @@ int main(int argc, char *argv[])
         running = show_pass(elapsed_ms, &music);
     }
 
-    shutdown_display();
-    music_shutdown(&music);
+    show_close(&music);
     return 0;
 }

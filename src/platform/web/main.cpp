@@ -33,8 +33,7 @@ void loop_pass()
     page_clock(elapsed_ms);
     if (!show_pass(elapsed_ms, &music)) {
         emscripten_cancel_main_loop();
-        shutdown_display();
-        music_shutdown(&music);
+        show_close(&music);
     }
 }
 
@@ -44,9 +43,7 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void web_prepare()
 {
-    run_scene_inits();
-    init_display();
-    music_setup(&music);
+    show_open(&music);
 }
 
 EMSCRIPTEN_KEEPALIVE void web_start()
