@@ -2,18 +2,34 @@
 //
 // Start-up: loading line, the scene init steps, the window, the music (set
 // up on a thread of the music module, the keys read while it is); then one
-// loop: sleep 1 ms, read the clock, draw the current scene, poll the quit
+// loop: sleep 1 ms, read the steady clock, draw the current scene, poll the quit
 // keys, look whether the song still plays (the same thread feeds the
 // sound). The show ends when the song ends or on "m" / ",".
-#include <sys/time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "core/timeline.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/options.h"
 #include "platform/show.h"
+
+namespace {
+
+struct SteadyTime {
+    int64_t sec, usec;
+};
+
+SteadyTime steady_now()
+{
+    using namespace std::chrono;
+    const auto since = steady_clock::now().time_since_epoch();
+    const auto sec = duration_cast<seconds>(since);
+    return {sec.count(), duration_cast<microseconds>(since - sec).count()};
+}
+
+}  // namespace
 
 int main(int argc, char *argv[])
 {
@@ -42,16 +58,18 @@ int main(int argc, char *argv[])
     }
     music_start(&music);
 
-    timeval start_time;
-    gettimeofday(&start_time, nullptr);
+    // The show's time is the time that has passed since it began: the
+    // steady clock, the one the music's feeder keeps pace with, never the
+    // wall clock, which the system may step (NTP setting a Raspberry Pi's
+    // clock after boot, a laptop after a suspend, a user). It is read as
+    // whole seconds and microseconds, and elapsed_ms_from takes their two
+    // differences, as the show has always counted.
+    const SteadyTime start_time = steady_now();
     bool running = true;
     while (running) {
         usleep(1000);
-        timeval now;
-        gettimeofday(&now, nullptr);
-        const int32_t elapsed_ms =
-            elapsed_ms_from(static_cast<int64_t>(now.tv_sec) - start_time.tv_sec,
-                            static_cast<int64_t>(now.tv_usec) - start_time.tv_usec);
+        const SteadyTime now = steady_now();
+        const int32_t elapsed_ms = elapsed_ms_from(now.sec - start_time.sec, now.usec - start_time.usec);
         running = show_pass(elapsed_ms, &music);
     }
 

@@ -20,6 +20,7 @@
 #include "core/timeline.h"
 #include "platform/show.h"
 #include "platform/web/page.h"
+#include "song/song.h"
 
 namespace {
 
