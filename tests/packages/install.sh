@@ -7,7 +7,8 @@ BUILD=$1
 scratch_folder
 cmake --install "$BUILD" --prefix "$work/prefix" >/dev/null || fail "cmake --install"
 for f in bin/quillmoss bin/quillmoss-capture "share/quillmoss/$SONG_PATH" \
-         share/applications/quillmoss.desktop share/icons/hicolor/64x64/apps/quillmoss.png; do
+         share/applications/quillmoss.desktop share/icons/hicolor/64x64/apps/quillmoss.png \
+         share/icons/hicolor/128x128/apps/quillmoss.png; do
     [ -e "$work/prefix/$f" ] || fail "$f is not installed"
 done
 grep -qx "Exec=\"$work/prefix/bin/quillmoss\"" "$work/prefix/share/applications/quillmoss.desktop" || fail "desktop entry: $(grep Exec "$work/prefix/share/applications/quillmoss.desktop")"

@@ -23,7 +23,8 @@ void print_usage(FILE *to)
                  "Plays the Quillmoss demo: nine effects in four greys, with its own music.\n"
                  "\n"
                  "  --scale K      a window K times the 160 x 128 picture, K = 1..%d; auto: the\n"
-                 "                 largest that fits in half the screen's height (default 1)\n"
+                 "                 largest that fits in half the screen's height (default 1;\n"
+                 "                 auto when the installed quillmoss launcher starts it)\n"
                  "  --fullscreen   the whole screen, the largest scale that fits, on black\n"
                  "                 (a --scale given with it is not used)\n"
                  "  --help         this text\n"
@@ -32,8 +33,10 @@ void print_usage(FILE *to)
                  "The \"m\" key or the \",\" key ends the show, in a window and in fullscreen;\n"
                  "nothing else does (not closing the window, not Ctrl-C). It also ends with\n"
                  "its song, read from %s\n"
-                 "relative to the working folder. Without the song the show plays silently\n"
-                 "and, after the credits, stays white until one of the two keys is pressed.\n",
+                 "relative to the working folder (the installed launcher starts the show in\n"
+                 "the folder where the song was installed). Without the song the show plays\n"
+                 "silently and, after the credits, stays white until one of the two keys is\n"
+                 "pressed.\n",
                  MAX_WINDOW_SCALE, MODULE_PATH);
 }
 
