@@ -34,6 +34,43 @@ for arch in "$native" arm64 armhf; do
 done
 pass "lintian: no error, no warning in the $native, arm64 and armhf packages of the show and of its libretro core"
 
+# What emulation hides, the binaries show: every armhf program (a 32-bit
+# platform) calls the 64-bit file interfaces (files over 2 GB) and the
+# 64-bit time interfaces (the clock past 2038), never the 32-bit ones. Under
+# qemu-user both kinds work, so only the programs' dynamic symbols tell.
+thirty_two_bit='^(open|openat|creat|fopen|freopen|tmpfile|stat|fstat|lstat|fstatat|fcntl|lseek|ftello|fseeko|fgetpos|fsetpos|ftruncate|truncate|mmap|pread|pwrite|preadv|pwritev|readdir|readdir_r|scandir|alphasort|statvfs|fstatvfs|statfs|fstatfs|posix_fadvise|posix_fallocate|fallocate|getrlimit|setrlimit|glob|nftw|ftw|time|stime|gettimeofday|settimeofday|clock_gettime|clock_settime|clock_getres|clock_nanosleep|nanosleep|localtime|localtime_r|gmtime|gmtime_r|mktime|timegm|timelocal|difftime|ctime|ctime_r|utime|utimes|futimes|lutimes|futimens|utimensat|select|pselect|ppoll|sem_timedwait|pthread_cond_timedwait|pthread_cond_clockwait|pthread_mutex_timedlock|pthread_rwlock_timedrdlock|pthread_rwlock_timedwrlock|pthread_timedjoin_np|sigtimedwait|setitimer|getitimer|getrusage|wait3|wait4|timer_settime|timer_gettime|timerfd_settime|timerfd_gettime|adjtime|recvmmsg|sched_rr_get_interval)$'
+for package in quillmoss libretro-quillmoss; do
+    root="$work/symbols-$package"
+    dpkg -x "$DEBS/${package}_${version}_armhf.deb" "$root" || fail "unpacking the armhf $package"
+    programs=$(find "$root" -type f -exec sh -c 'head -c 4 "$1" | grep -q ELF' _ {} \; -print)
+    [ -n "$programs" ] || fail "no program in the armhf $package"
+    for program in $programs; do
+        old=$(objdump -T "$program" | awk '$0 ~ /\*UND\*/ {print $NF}' | grep -E "$thirty_two_bit" || true)
+        [ -z "$old" ] || fail "armhf ${program#"$root"} calls 32-bit file or time interfaces: $(echo $old)"
+    done
+done
+pass "armhf: every program of both packages calls the 64-bit file and time interfaces only"
+
+# No program of any package keeps a run path, not even blanked: a cross
+# link's named the sysroot in the build folder, and the install blanked it
+# in place, so the package's bytes still depended on the folder's path
+# length (a run of zero bytes in .dynstr where the path had been).
+for arch in "$native" arm64 armhf; do
+    for package in quillmoss libretro-quillmoss; do
+        root="$work/paths-$package-$arch"
+        dpkg -x "$DEBS/${package}_${version}_$arch.deb" "$root" || fail "unpacking the $arch $package"
+        for program in $(find "$root" -type f -exec sh -c 'head -c 4 "$1" | grep -q ELF' _ {} \; -print); do
+            readelf -d "$program" | grep -q 'R\(UN\)\?PATH' && fail "$arch ${program#"$root"} has a run path"
+            readelf -x .dynstr "$program" | python3 -c '
+import sys
+hexes = "".join(line[13:48].replace(" ", "") for line in sys.stdin if line.startswith("  0x"))
+sys.exit(1 if b"\0" * 8 in bytes.fromhex(hexes) else 0)' ||
+                fail "$arch ${program#"$root"}: a blanked run path in .dynstr (the build folder's path length)"
+        done
+    done
+done
+pass "no program of any package has a run path, blanked or not"
+
 # The build under test's frames: each scene's first and last millisecond,
 # and times between; and 2 s of sound.
 starts=()
