@@ -11,7 +11,7 @@ TSAN := build-tsan
 FUZZ := build-fuzz
 FUZZ_SECONDS := 300
 
-.PHONY: all deps test-deps web-deps windows-deps deb-deps libretro-deps build test-build run install uninstall web windows deb debs libretro libretros arm-tests test sanitize tsan fuzz bench docs clean
+.PHONY: all deps test-deps web-deps windows-deps deb-deps libretro-deps build test-build run install uninstall web windows deb debs dsc libretro libretros arm-tests test sanitize tsan fuzz bench docs clean
 
 all: build
 
@@ -82,7 +82,13 @@ deb-deps:
 deb: deb-deps
 	JOBS=$(JOBS) scripts/build-deb $(DEB) $(ARCH)
 
+# The source package, build-deb/quillmoss_VERSION.dsc and its tarball, for a
+# personal archive or a distribution to build from.
+dsc: deb-deps
+	JOBS=$(JOBS) scripts/build-deb $(DEB) source
+
 debs: deb-deps
+	JOBS=$(JOBS) scripts/build-deb $(DEB) source
 	JOBS=$(JOBS) scripts/build-deb $(DEB)
 	JOBS=$(JOBS) scripts/build-deb $(DEB) arm64
 	JOBS=$(JOBS) scripts/build-deb $(DEB) armhf
