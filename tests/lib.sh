@@ -130,6 +130,18 @@ at_show_time() {
     done
 }
 
+# copy_for_others PROGRAM: a copy of PROGRAM that another user (the tests
+# run programs as nobody) can reach, in a folder of $work open to all; its
+# path on stdout. The build folder itself may lie in a folder only its owner
+# may enter (Debian makes home folders 0700), and the other user is given
+# what it needs rather than the contributor's folders.
+copy_for_others() {
+    mkdir -p "$work/for-others"
+    chmod 755 "$work" "$work/for-others"
+    cp "$1" "$work/for-others/" && chmod 755 "$work/for-others/$(basename "$1")" || fail "copying $1"
+    echo "$work/for-others/$(basename "$1")"
+}
+
 # scratch_folder: a fresh folder in $work, removed when the test exits, after
 # any show still running is killed and after $on_exit, a command the test may
 # set (stopping a server of its own, say). It is made writable again first,

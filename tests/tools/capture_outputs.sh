@@ -284,7 +284,8 @@ echo "ok: a failed run removes the folders it made: a/, a//b/, a/b/c"
 # A folder the user may not read is said to be one, not another run's.
 if [ "$(id -u)" = 0 ]; then
     mkdir noread && chmod 000 noread && chmod a+rx "$work"
-    su nobody -s /bin/sh -c "cd '$work' && '$CAPTURE' --fps 10 --to 200 -o noread" >out 2>err
+    capture_copy=$(copy_for_others "$CAPTURE")
+    su nobody -s /bin/sh -c "cd '$work' && '$capture_copy' --fps 10 --to 200 -o noread" >out 2>err
     status=$?
     [ "$status" = 1 ] && grep -q 'cannot use the folder noread: Permission denied' err ||
         fail "an unreadable folder: status $status: $(cat err)"
