@@ -3,7 +3,7 @@
 BUILD := build
 JOBS := 2
 # Where the build puts the song, as the show looks for it: src/song/song.h's MODULE_PATH.
-SONG := $(BUILD)/$(shell sed -n 's/.*MODULE_PATH = "\(.*\)";/\1/p' src/song/song.h)
+SONG := $(BUILD)/$(shell scripts/song-fact MODULE_PATH)
 
 SANITIZE := build-sanitize
 TSAN := build-tsan

@@ -155,7 +155,7 @@ scratch_folder() {
 # SONG_PATH, where the show and the capture tool look for the song, relative
 # to the folder they start in; SONG_FOLDER, its folder; SONG_TOP, that path's
 # first folder; MIX_RATE, the rate the show mixes it at.
-song_fact() { sed -n "s/.*[^A-Z_]$1 = \"\{0,1\}\([^\";]*\)\"\{0,1\};.*/\1/p" "$(dirname "${BASH_SOURCE[0]}")/../src/song/song.h"; }
+song_fact() { "$(dirname "${BASH_SOURCE[0]}")/../scripts/song-fact" "$1"; }
 SONG_PATH=$(song_fact MODULE_PATH)
 SONG_FOLDER=$(dirname "$SONG_PATH")
 SONG_TOP=${SONG_PATH%%/*}

@@ -1,4 +1,4 @@
-// --sheet FILE.png: the middle of each of the nine stretches, 3 x 3.
+// --sheet FILE.png: the middle of each scene's stretch, three to a row.
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -11,9 +11,10 @@
 
 int capture_sheet(const Options &o)
 {
-    constexpr int GAP = 2, COLS = 3;
+    // As many rows of three as the timeline needs, whatever its length.
+    constexpr int GAP = 2, COLS = 3, ROWS = (TIMELINE_ROWS + COLS - 1) / COLS;
     constexpr int W = COLS * SCREEN_WIDTH + (COLS + 1) * GAP;
-    constexpr int H = 3 * SCREEN_HEIGHT + 4 * GAP;
+    constexpr int H = ROWS * SCREEN_HEIGHT + (ROWS + 1) * GAP;
     std::vector<uint8_t> sheet(W * H, 3);
     run_scene_inits();
     for (int row = 0; row < TIMELINE_ROWS; row++) {
