@@ -231,6 +231,72 @@ async function endShow() {
     }
 }
 
+// The song's offset from the picture in ms, timed by the test's own reading
+// of the browser's output clock rather than the page's kept readings: the
+// output's last report (the song's second heard at an audio time) against
+// the show time at the moment that audio time is heard. Chromium only
+// (Firefox answers an output timestamp through its audio thread).
+const songOffset = (p = page) => p.evaluate(() => {
+    const heard = window.quillmoss.songHeard && window.quillmoss.songHeard();
+    const audio = window.quillmoss.audio;
+    if (!heard || !audio || audio.state !== 'running') return null;
+    const stamp = audio.getOutputTimestamp();
+    if (!(stamp.contextTime > 0)) return null;
+    const heardAt = stamp.performanceTime + (heard.time - stamp.contextTime) * 1000;
+    return heard.song * 1000 - (heardAt - window.quillmoss.clockZero);
+});
+
+// A phone: a page of the shared browser with touch and a coarse pointer.
+async function phonePage() {
+    const p = await browser.newPage();
+    await p.emulate({viewport: {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true},
+        userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36'});
+    return p;
+}
+
+// Raw touches through the browser's own input (Chromium's DevTools
+// protocol): fingers is a list of paths, each a list of [x, y] per step;
+// `stepMs` between steps; every finger lifts at the end.
+async function touch(p, fingers, stepMs = 16) {
+    const cdp = await p.createCDPSession();
+    const at = (k) => fingers.map((path, id) => ({x: path[Math.min(k, path.length - 1)][0],
+        y: path[Math.min(k, path.length - 1)][1], id}));
+    const steps = Math.max(...fingers.map((f) => f.length));
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: at(0)});
+    for (let k = 1; k < steps; k++) {
+        await sleep(stepMs);
+        await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: at(k)});
+    }
+    await sleep(stepMs);
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    await cdp.detach();
+}
+const line = (from, to, steps) => Array.from({length: steps}, (_, k) =>
+    [from[0] + (to[0] - from[0]) * k / (steps - 1), from[1] + (to[1] - from[1]) * k / (steps - 1)]);
+// Two fingers moving apart around (x, y): a pinch that would zoom in.
+const pinch = (x, y) => [line([x - 20, y], [x - 150, y], 12), line([x + 20, y], [x + 150, y], 12)];
+const zoom = (p) => p.evaluate(() => window.visualViewport.scale);
+
+// axe-core's findings on the page as it stands, as "rule: what" lines.
+async function axeViolations(p = page) {
+    await p.addScriptTag({path: path.join(SOURCE, 'tests', 'web', 'node_modules', 'axe-core', 'axe.min.js')});
+    const found = await p.evaluate(async () => (await window.axe.run(document)).violations);
+    return found.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
+}
+
+// WCAG's contrast ratio of two CSS colours "rgb(r, g, b)".
+function contrast(a, b) {
+    const luminance = (css) => {
+        const [r, g, b2] = css.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number).map((v) => {
+            const c = v / 255;
+            return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b2;
+    };
+    const [l1, l2] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+    return (l1 + 0.05) / (l2 + 0.05);
+}
+
 before(async () => {
     pulse = await startPulse(TMP);
     [browser, page] = await newBrowser();
@@ -649,6 +715,233 @@ describe(`the page in ${ENGINE}`, () => {
         await page.keyboard.press('f');
         assert.ok(await waitUntil(() => !document.fullscreenElement, 3), '"f" did not leave fullscreen');
         await endShow();
+    });
+
+    test('on a touch screen: a pinch never zooms the page nor starts the show, a drag is no hold, a still hold ends it',
+        {skip: FIREFOX && 'raw touches go through Chromium\'s DevTools protocol'}, async () => {
+        const p = await phonePage();
+        try {
+            await p.goto(`file://${PAGE}`);
+            await waitState('start', 15, p);
+            const text = await p.evaluate(() => document.body.innerText);
+            assert.ok(text.includes('tap to start') && !text.includes('press a key'), text);
+            assert.ok(text.includes('Hold a finger still on the picture'), text);
+            // The start screen: pinched, it neither zooms nor starts the show.
+            await touch(p, pinch(195, 300));
+            await sleep(300);
+            assert.equal(await zoom(p), 1, 'a pinch zoomed the start screen');
+            assert.equal(await state(p), 'start', 'a pinch started the show');
+            // A tap starts it.
+            await touch(p, [[[195, 420]]]);
+            await waitState('playing', 3, p);
+            // Pinches on the picture and on the black beside it, during the show.
+            for (const [x, y] of [[195, 420], [195, 120], [195, 760]]) {
+                await touch(p, pinch(x, y));
+                await sleep(300);
+                assert.equal(await zoom(p), 1, `a pinch at ${x}, ${y} zoomed the page`);
+                assert.equal(await state(p), 'playing', `a pinch at ${x}, ${y} ended the show`);
+            }
+            // A finger dragged 150 px over 1.3 s is not a hold.
+            await touch(p, [line([120, 420], [270, 420], 40)], 33);
+            await sleep(300);
+            assert.equal(await state(p), 'playing', 'a drag ended the show');
+            // A finger held still for a second is.
+            const held = Date.now();
+            await touch(p, [Array.from({length: 45}, () => [195, 420])], 33);
+            await waitState('ended', 3, p);
+            assert.ok(Date.now() - held >= 900, 'ended before the hold was long enough');
+            assert.equal(await zoom(p), 1);
+        } finally {
+            await p.close();
+        }
+    });
+
+    test('the screen kept on while the show plays: a wake lock at the start, again when the page is back, let go at the end',
+        async () => {
+        const p = await browser.newPage();
+        try {
+            // The browser's wake lock, recorded: headless browsers grant none.
+            await p.evaluateOnNewDocument(() => {
+                window.lockLog = [];
+                const locks = [];
+                Object.defineProperty(navigator, 'wakeLock', {value: {request(type) {
+                    const lock = {type, released: false, release() {
+                        lock.released = true;
+                        window.lockLog.push('release');
+                        return Promise.resolve();
+                    }};
+                    locks.push(lock);
+                    window.lockLog.push('request ' + type);
+                    return Promise.resolve(lock);
+                }}});
+                // As browsers do, a hidden page's locks are let go.
+                let visibility = 'visible';
+                Object.defineProperty(document, 'visibilityState', {get: () => visibility});
+                window.setVisibility = (v) => {
+                    visibility = v;
+                    if (v === 'hidden') for (const lock of locks) lock.released = true;
+                    document.dispatchEvent(new Event('visibilitychange'));
+                };
+            });
+            await p.goto(`file://${PAGE}`);
+            await waitState('start', 15, p);
+            assert.deepEqual(await p.evaluate(() => window.lockLog), [], 'a wake lock before the show');
+            await p.keyboard.press('x');
+            await waitState('playing', 2, p);
+            assert.ok(await waitUntil(() => window.quillmoss.screenKeptOn(), 2, undefined, p), 'no wake lock while playing');
+            // The browser lets a hidden page's lock go; back, the page takes one again.
+            await p.evaluate(() => {
+                window.setVisibility('hidden');
+                window.setVisibility('visible');
+            });
+            assert.ok(await waitUntil(() => window.lockLog.filter((e) => e === 'request screen').length === 2 &&
+                window.quillmoss.screenKeptOn(), 2, undefined, p),
+                `no new lock when the page came back: ${await p.evaluate(() => window.lockLog)}`);
+            await p.keyboard.press('m');
+            await waitState('ended', 3, p);
+            assert.ok(await waitUntil(() => window.lockLog.slice(-1)[0] === 'release', 2, undefined, p),
+                `the lock was not let go at the end: ${await p.evaluate(() => window.lockLog)}`);
+            assert.equal(await p.evaluate(() => window.quillmoss.screenKeptOn()), false);
+        } finally {
+            await p.close();
+        }
+    });
+
+    test('a system that suspends the sound: the page takes it back, or says so and the next gesture does; ' +
+         'then the song is back in step; and unheard, the song still ends the show', async () => {
+        await startShow();
+        await waitShowTime(3000, 10);
+        // Suspended (a call, another app): the page resumes it by itself.
+        await js(() => window.quillmoss.audio.suspend());
+        assert.ok(await waitUntil(() => window.quillmoss.audio.state === 'running', 3), 'the page did not resume the sound');
+        // Where the browser will not resume it without a gesture: a note,
+        // and the next key resumes it. Suspended for 2 s all told.
+        await js(() => {
+            const audio = window.quillmoss.audio;
+            audio.ownResume = audio.resume;
+            audio.resume = () => Promise.resolve();
+            return audio.suspend();
+        });
+        assert.ok(await waitUntil(() => document.getElementById('note').textContent.includes('paused by the system'), 3),
+            `no note: '${await note()}'`);
+        assert.ok((await note()).includes('press a key to resume it'), await note());
+        await sleep(1500);
+        await js(() => { window.quillmoss.audio.resume = window.quillmoss.audio.ownResume; });
+        await page.keyboard.press('x');
+        assert.ok(await waitUntil(() => window.quillmoss.audio.state === 'running', 3), 'the key did not resume the sound');
+        assert.equal(await note(), '', 'the note stayed');
+        // In step again within a moment of resuming, by the page's figure and,
+        // in Chromium, by a clock of the test's own.
+        const resumed = await js(() => performance.now());
+        while (await js(() => performance.now()) < resumed + 1500) await sleep(50);
+        assertInStep(await syncReadings(3), 'after a suspension of 2 s');
+        if (!FIREFOX) {
+            for (let k = 0; k < 10; k++) {
+                const offset = await songOffset();
+                assert.ok(offset !== null && Math.abs(offset) < 150, `the song is ${offset} ms off the picture after resuming`);
+                await sleep(100);
+            }
+        }
+        await endShow();
+
+        // A short song whose sound the system takes away for good: the show
+        // ends all the same, soon after the song would have.
+        const song = path.join(TMP, 'short-suspended.mod');
+        assert.equal(spawnSync(COMPOSE, ['--patterns', '2', song]).status, 0);
+        await open(`file://${makePage(song, path.join(TMP, 'short-suspended.html'))}`);
+        await waitState('start', 15);
+        await page.keyboard.press(' ');
+        const started = await waitState('playing', 2);
+        await waitForSong(10);
+        await js(() => {
+            const audio = window.quillmoss.audio;
+            audio.resume = () => Promise.resolve();
+            return audio.suspend();
+        });
+        const ended = await waitState('ended', 30);
+        const seconds = (ended - started) / 1000;
+        assert.ok(seconds >= 15.0 && seconds <= 20, `the show ended ${seconds} s after the start`);
+    });
+
+    test('the note is read over any picture, and announced', async () => {
+        await open(`file://${PAGE}#at=zero`);
+        await waitState('ended', 10);
+        const look = await js(() => {
+            const n = document.getElementById('note');
+            const style = getComputedStyle(n);
+            return {text: n.textContent, colour: style.color, ground: style.backgroundColor, role: n.getAttribute('role'),
+                live: n.getAttribute('aria-live'), size: parseFloat(style.fontSize)};
+        });
+        assert.ok(look.text.includes('bad value'), look.text);
+        assert.ok(!/rgba\(.*, 0\)|transparent/.test(look.ground), `the note has no ground of its own: ${look.ground}`);
+        const ratio = contrast(look.colour, look.ground);
+        assert.ok(ratio >= 7, `contrast ${ratio.toFixed(2)}:1 of ${look.colour} on ${look.ground}`);
+        assert.ok(look.size >= 16, `${look.size} px`);
+        assert.equal(look.role, 'status');
+        assert.equal(look.live, 'polite');
+    });
+
+    test('audits: a photosensitivity warning, the canvas named, a landmark, a description, no layout shift, ' +
+         'and axe-core finds nothing on the start screen, during the show and at the end', async () => {
+        const reduced = await browser.newPage();
+        try {
+            await reduced.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
+            await reduced.goto(`file://${PAGE}`);
+            await waitState('start', 15, reduced);
+            const [plain, stressed] = await Promise.all([page, reduced].map(async (p, k) => {
+                if (k === 0) {
+                    await open(`file://${PAGE}`);
+                    await waitState('start', 15);
+                }
+                return p.evaluate(() => {
+                    const w = document.getElementById('warning');
+                    const style = getComputedStyle(w);
+                    return {shown: !w.hidden && w.offsetHeight > 0, text: w.textContent, border: style.borderTopWidth,
+                            weight: style.fontWeight};
+                });
+            }));
+            assert.ok(plain.shown && /flashing images/.test(plain.text) && /photosensitive epilepsy/.test(plain.text), plain.text);
+            assert.ok(stressed.shown && parseFloat(stressed.border) > 0 && Number(stressed.weight) >= 600,
+                `with reduced motion the warning does not stand out: ${JSON.stringify(stressed)}`);
+        } finally {
+            await reduced.close();
+        }
+        const facts = await js(() => ({
+            role: document.getElementById('screen').getAttribute('role'),
+            label: document.getElementById('screen').getAttribute('aria-label'),
+            main: !!document.querySelector('main #screen'),
+            description: document.querySelector('meta[name="description"]')?.content || '',
+        }));
+        assert.equal(facts.role, 'img');
+        assert.ok(facts.label && facts.label.includes('Quillmoss'), facts.label);
+        assert.ok(facts.main, 'the picture is in no landmark');
+        assert.ok(facts.description.length > 50, facts.description);
+        if (!FIREFOX) {
+            // Layout shifts from the page's load to its start screen.
+            const p = await browser.newPage();
+            try {
+                await p.evaluateOnNewDocument(() => {
+                    window.shifts = 0;
+                    new PerformanceObserver((list) => {
+                        for (const e of list.getEntries()) if (!e.hadRecentInput) window.shifts += e.value;
+                    }).observe({type: 'layout-shift', buffered: true});
+                });
+                await p.goto(`file://${PAGE}`);
+                await waitState('start', 15, p);
+                await sleep(500);
+                assert.equal(await p.evaluate(() => window.shifts), 0, 'layout shifts at load');
+            } finally {
+                await p.close();
+            }
+        }
+        assert.deepEqual(await axeViolations(), [], 'the start screen');
+        await page.keyboard.press('x');
+        await waitState('playing', 2);
+        await waitShowTime(2000, 10);
+        assert.deepEqual(await axeViolations(), [], 'during the show');
+        await page.keyboard.press('m');
+        await waitState('ended', 3);
+        assert.deepEqual(await axeViolations(), [], 'at the end');
     });
 
     test('a browser without WebAssembly gets a message', async () => {

@@ -32,6 +32,7 @@ void loop_pass()
     const int64_t us = static_cast<int64_t>((emscripten_get_now() - start_ms) * 1000.0);
     const int32_t elapsed_ms = elapsed_ms_from(us / 1000000, us % 1000000);
     page_clock(elapsed_ms);
+    music_web_clock(elapsed_ms);
     if (!show_pass(elapsed_ms, &music)) {
         emscripten_cancel_main_loop();
         show_close(&music);

@@ -5,6 +5,11 @@
 // browser's audio clock; the page tells the show when the worklet has
 // played the song's last sample (music_web_heard_to_end).
 //
+// A song that is not heard to its end (the system suspended the page's
+// sound and nobody resumed it) ends the show all the same, UNHEARD_END_MS
+// after it would have been heard to its end, as the desktop's show ends when
+// a sound server stopped answering.
+//
 // What the page sees of a failure is a one-line note; the show then runs
 // silently, as on the desktop.
 #include <emscripten.h>
@@ -17,9 +22,14 @@
 
 namespace {
 
+// What the page's output may hold between mixing and hearing: its queue
+// and, on a slow output, twice that output's latency of a second.
+constexpr int32_t UNHEARD_END_MS = 3000;
+
 bool song_started;
 bool song_mixed_to_end;
 bool song_heard_to_end;
+int64_t song_length_ms = -1;
 
 bool playing(const MusicState *music)
 {
@@ -41,8 +51,22 @@ void music_setup(MusicState *music, const SoundOutput &)
         return;
     }
     music->module = load_module_file(MODULE_PATH, &why);
-    if (!music->module)
+    if (!music->module) {
         page_note((std::string("No music: the soundtrack could not be loaded (") + why + ")").c_str());
+        return;
+    }
+    // Its length, from a copy of its own (a song played to its end cannot
+    // be started again).
+    if (MODULE *copy = load_module_file(MODULE_PATH, &why)) {
+        song_length_ms = play_to_end_ms(copy);
+        Player_Free(copy);
+    }
+}
+
+void music_web_clock(int32_t elapsed_ms)
+{
+    if (song_started && song_length_ms >= 0 && elapsed_ms >= song_length_ms + UNHEARD_END_MS)
+        song_heard_to_end = true;
 }
 
 bool music_ready(MusicState *)

@@ -18,3 +18,8 @@ void page_clock(int32_t elapsed_ms);
 void page_ended();
 
 }  // extern "C"
+
+// From the page's loop to its music (main.cpp to music.cpp): the show's
+// time, by which a song that is not heard (a sound the system took away)
+// ends all the same, when it would have.
+void music_web_clock(int32_t elapsed_ms);

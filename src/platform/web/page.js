@@ -15,13 +15,26 @@
 // the browser does not count as one (Shift, say) leaves the sound waiting:
 // the page says so, and any later gesture starts it.
 //
+// On a phone: a tap starts the show (a pinch or a drag does not), a double
+// tap goes fullscreen, a finger held still on the picture for a second ends
+// it; the page never zooms; the screen is kept on while the show plays (a
+// screen wake lock); a system that takes the sound away (a call, another
+// app) gets it back by itself where the browser lets the page, or on the
+// next tap, with a note meanwhile; and the show ends when its song would
+// have, heard or not. The words on the page are those of the device in hand:
+// taps on a touch screen, keys and clicks elsewhere.
+//
 // For scripts and tests, window.quillmoss offers syncMs() (the song's
 // position as heard minus the show's clock, in ms), analyser (an
-// AnalyserNode on the page's sound output), frames (how many have been
-// drawn), frameMs (the show time of the last one), clockZero (the show
-// clock's zero in performance.now() time) and latencyMs (how far the audio
-// being made runs ahead of the audio being heard). Scripts should read no
-// AudioContext's outputLatency: in Firefox that can block the page.
+// AnalyserNode on the page's sound output), audio (the AudioContext),
+// frames (how many have been drawn), frameMs (the show time of the last
+// one), clockZero (the show clock's zero in performance.now() time),
+// latencyMs (how far the audio being made runs ahead of the audio being
+// heard), songHeard() (the output's last report: the song's second heard at
+// an audio time) and screenKeptOn() (whether the page holds a screen wake
+// lock).
+// Scripts should read no AudioContext's outputLatency: in Firefox that can
+// block the page.
 (function () {
     'use strict';
     const WIDTH = 160, HEIGHT = 128;
@@ -35,7 +48,24 @@
     const HELD_MS = 100;       // a timer of ZERO_READ_MS this late: the page's thread was held
     const QUEUE_SECONDS = 0.5;  // mixed ahead of the output: how long the page's thread may stall unheard
     const SOUND_WAIT_MS = 3000;
+    const RESUME_WAIT_MS = 500;  // a context the page resumed by itself that still does not run
     const HOLD_TO_END_MS = 1000;
+    const HOLD_SLOP_PX = 10;     // a finger that moves further is not holding still
+
+    // The device in hand: a touch screen (its main pointer a finger) or a
+    // keyboard and a mouse.
+    const touchScreen = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+    const WORDS = touchScreen ? {
+        start: 'tap to start',
+        again: 'tap to start it',
+        resume: 'tap to resume it',
+        hints: 'Hold a finger still on the picture for a second to end the show; a double tap: fullscreen.',
+    } : {
+        start: 'click or press a key to start',
+        again: 'click or press a key to start it',
+        resume: 'click or press a key to resume it',
+        hints: '"m" or "," ends the show; "f" or a double click: fullscreen.',
+    };
 
     const body = document.body;
     const canvas = document.getElementById('screen');
@@ -66,6 +96,7 @@
         },
         ended() {
             stopSound();
+            letScreenSleep();
             if (body.dataset.state === 'playing') {
                 canvas.hidden = true;
                 showOverlay('The end', 'Reload the page to watch it again.');
@@ -73,19 +104,42 @@
             body.dataset.state = 'ended';
         },
     };
-    window.quillmoss = {syncMs: () => null, analyser: null, frames: 0, frameMs: null, clockZero: null, latencyMs: null};
+    window.quillmoss = {syncMs: () => null, analyser: null, audio: null, frames: 0, frameMs: null, clockZero: null,
+                        latencyMs: null, screenKeptOn: () => wakeLock !== null && !wakeLock.released};
 
     function drawPicture() {
         context2d.imageSmoothingEnabled = false;
         context2d.drawImage(picture, 0, 0, canvas.width, canvas.height);
     }
 
-    function showOverlay(title, line, keys) {
+    // The start screen (with the ways to end the show and the
+    // photosensitivity warning), or a screen that only says `line`.
+    function showOverlay(title, line, start) {
         overlay.querySelector('h1').textContent = title;
         overlay.querySelector('p').textContent = line;
-        overlay.querySelector('small').hidden = !keys;
+        overlay.querySelector('small').textContent = WORDS.hints;
+        overlay.querySelector('small').hidden = !start;
+        document.getElementById('warning').hidden = !start;
         overlay.hidden = false;
     }
+
+    // The screen kept on while the show plays: a phone would dim and lock in
+    // the 2 min 41 s without a touch. A lock is let go by the browser when
+    // the page is hidden; it is taken again when the page comes back.
+    let wakeLock = null;
+    function keepScreenOn() {
+        if (!navigator.wakeLock || body.dataset.state !== 'playing' || document.visibilityState !== 'visible') return;
+        if (wakeLock && !wakeLock.released) return;
+        navigator.wakeLock.request('screen').then((lock) => {
+            if (body.dataset.state === 'playing') wakeLock = lock;
+            else lock.release().catch(() => {});
+        }, () => {});
+    }
+    function letScreenSleep() {
+        if (wakeLock) wakeLock.release().catch(() => {});
+        wakeLock = null;
+    }
+    document.addEventListener('visibilitychange', keepScreenOn);
 
     // The largest whole-number scale K whose picture fits the window, counted
     // in device pixels. The canvas holds 160K x 128K pixels, each picture
@@ -113,6 +167,7 @@
         target = {width: WIDTH * scale, height: HEIGHT * scale, nudged: 0};
         place(target.width, target.height);
         canvas.dataset.scale = scale;
+        canvas.classList.remove('unfitted');
         if (canvas.width !== target.width || canvas.height !== target.height) {
             canvas.width = target.width;
             canvas.height = target.height;
@@ -204,8 +259,41 @@
         // On any later gesture: a browser that did not let the first one
         // start the sound may let this one.
         state.unlock = () => {
-            if (audio.state === 'suspended') audio.resume().catch(() => {});
+            if (audio.state !== 'running' && audio.state !== 'closed') audio.resume().catch(() => {});
         };
+        window.quillmoss.audio = audio;
+
+        // The system may suspend the context once it runs (a call, another
+        // app taking the sound; 'interrupted' in Safari). The page asks for
+        // it back at once, and again when it is shown or focused; where the
+        // browser wants a gesture for that, a note says so and the next one
+        // resumes it. Once it runs again, what the audio clock said before
+        // is forgotten: its time stood still while the show's went on.
+        let ran = false, resumeCheck = null;
+        state.tryResume = () => {
+            if (sound !== state || !ran || audio.state === 'running' || audio.state === 'closed') return;
+            audio.resume().catch(() => {});
+            clearTimeout(resumeCheck);
+            resumeCheck = setTimeout(() => {
+                if (sound === state && audio.state !== 'running' && audio.state !== 'closed') {
+                    soundNote('The sound was paused by the system: ' + WORDS.resume + '.');
+                }
+            }, RESUME_WAIT_MS);
+        };
+        audio.addEventListener('statechange', () => {
+            if (sound !== state) return;
+            if (audio.state === 'running') {
+                if (ran) {
+                    fresh.length = 0;
+                    drift = null;
+                    lastAudioTime = lastCurrent = -1;
+                    soundNote('');
+                }
+                ran = true;
+            } else {
+                state.tryResume();
+            }
+        });
 
         // How far the song as heard is from the show's clock: the output's
         // last report (the song's frame at an audio time) against the frame
@@ -214,6 +302,10 @@
             if (state.position === null || state.zero === null || sound !== state) return null;
             return (state.position / rate - (state.time - state.zero)) * 1000;
         };
+        // What the output last reported, raw: the song's second heard at an
+        // audio time (for a test that times it by a clock of its own).
+        window.quillmoss.songHeard = () => (state.position === null || sound !== state ? null
+            : {song: state.position / rate, time: state.time});
 
         // Mixes `frames` frames as one block; null once the song is over.
         function mixBlock(frames) {
@@ -346,7 +438,7 @@
         // until it does, say that a gesture may start it.
         setTimeout(() => {
             if (sound === state && state.position === null) {
-                soundNote('The sound has not started yet: click, tap or press a key to start it.');
+                soundNote('The sound has not started yet: ' + WORDS.again + '.');
             }
         }, SOUND_WAIT_MS);
         return state;
@@ -401,7 +493,7 @@
             show.FS.writeFile(path, Uint8Array.from(atob(data), (c) => c.charCodeAt(0)));
         }
         show._web_prepare();
-        showOverlay('Quillmoss', 'click or press a key to start', true);
+        showOverlay('Quillmoss', WORDS.start, true);
         body.dataset.state = 'start';
 
         // Once only, whatever happens in it: the show's loop can run once.
@@ -411,6 +503,7 @@
             started = true;
             overlay.hidden = true;
             body.dataset.state = 'playing';
+            keepScreenOn();
             const soundReady = show._music_web_ready();
             show._web_start();  // Player_Start and the clock's zero
             window.quillmoss.clockZero = show._web_clock_zero();
@@ -427,16 +520,45 @@
         };
 
         // Every gesture: the first starts the show, any later one lets a
-        // sound that did not start try again.
+        // sound that did not start (or that the system paused) try again.
+        // A touch counts only as a tap: one finger, lifted where it went
+        // down, not taken over by the browser (a pinch, a drag or a
+        // cancelled touch never starts the show).
+        let touch = {fingers: 0, moved: false, cancelled: false, x: 0, y: 0};
+        document.addEventListener('touchstart', (event) => {
+            if (touch.fingers === 0) {
+                touch = {fingers: 0, moved: false, cancelled: false, x: event.touches[0].clientX, y: event.touches[0].clientY};
+            }
+            touch.fingers = Math.max(touch.fingers, event.touches.length);
+        });
+        document.addEventListener('touchmove', (event) => {
+            const t = event.touches[0];
+            if (t && Math.hypot(t.clientX - touch.x, t.clientY - touch.y) > HOLD_SLOP_PX) touch.moved = true;
+        });
+        document.addEventListener('touchcancel', () => {
+            touch.cancelled = true;
+        });
         const gesture = (event) => {
+            if (event.type === 'touchend') {
+                if (event.touches.length > 0) return;
+                const tap = touch.fingers === 1 && !touch.moved && !touch.cancelled;
+                touch.fingers = 0;
+                if (!tap) return;
+            }
             if (body.dataset.state === 'start') {
                 if (event.type === 'keydown' && (event.key === 'Escape' || event.key === 'Tab' || event.repeat)) return;
+                if (event.type === 'pointerup') return;
                 start();
             } else if (sound) {
                 sound.unlock();
             }
         };
         for (const type of ['click', 'pointerup', 'touchend', 'keydown']) document.addEventListener(type, gesture);
+        const soundBack = () => {
+            if (sound) sound.tryResume();
+        };
+        document.addEventListener('visibilitychange', soundBack);
+        window.addEventListener('focus', soundBack);
 
         document.addEventListener('keydown', (event) => {
             if (body.dataset.state !== 'playing' || event.repeat) return;
@@ -447,17 +569,23 @@
             if (body.dataset.state === 'playing') toggleFullscreen();
         });
 
-        // A finger (or a button) held on the page ends the show, as "m" does:
-        // a phone has no keys.
-        let holding = null;
+        // A finger (or a button) held still on the page ends the show, as "m"
+        // does: a phone has no keys. One that moves, or a second finger (a
+        // pinch), is not a hold.
+        let holding = null, holdAt = null;
         const letGo = () => {
             clearTimeout(holding);
             holding = null;
         };
         document.addEventListener('pointerdown', (event) => {
-            if (body.dataset.state !== 'playing' || !event.isPrimary) return;
             letGo();
+            if (body.dataset.state !== 'playing' || !event.isPrimary) return;
+            holdAt = [event.clientX, event.clientY];
             holding = setTimeout(quit, HOLD_TO_END_MS);
+        });
+        document.addEventListener('pointermove', (event) => {
+            if (holding !== null && event.isPrimary &&
+                Math.hypot(event.clientX - holdAt[0], event.clientY - holdAt[1]) > HOLD_SLOP_PX) letGo();
         });
         for (const type of ['pointerup', 'pointercancel']) document.addEventListener(type, letGo);
         document.addEventListener('contextmenu', (event) => {
