@@ -19,10 +19,11 @@ add_executable(quillmoss src/platform/web/main.cpp src/platform/web/display.cpp 
                src/platform/show.cpp src/song/mixer.cpp src/song/module_file.cpp)
 target_include_directories(quillmoss PRIVATE ${QUILLMOSS_MIKMOD_DIR}/include)
 target_link_libraries(quillmoss PRIVATE quillmoss_core ${QUILLMOSS_MIKMOD_DIR}/lib/libmikmod.a)
-# One file of JavaScript with the WebAssembly inlined; the page makes the
-# instance (createQuillmoss) once it knows the browser can run it.
+# The JavaScript and the WebAssembly, which the page carries compressed and
+# hands over (wasmBinary) when it makes the instance (createQuillmoss), once
+# it knows the browser can run it.
 target_link_options(quillmoss PRIVATE
-  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createQuillmoss -sENVIRONMENT=web
+  -sMODULARIZE=1 -sEXPORT_NAME=createQuillmoss -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1 -sINITIAL_MEMORY=16777216 -sALLOW_MEMORY_GROWTH=0
   "-sEXPORTED_FUNCTIONS=['_malloc','_free']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','allocateUTF8','HEAP16']")
@@ -38,8 +39,8 @@ set(PAGE ${CMAKE_BINARY_DIR}/quillmoss.html)
 add_custom_command(
   OUTPUT ${PAGE}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/packaging/web/make_page.py
-          ${WEB}/page.html $<TARGET_FILE:quillmoss> ${WEB}/page.js ${WEB}/output_worklet.js
-          ${QUILLMOSS_SOUNDTRACK} ${QUILLMOSS_ICON} ${PAGE}
+          ${WEB}/page.html $<TARGET_FILE:quillmoss> ${CMAKE_BINARY_DIR}/quillmoss.wasm ${WEB}/page.js
+          ${WEB}/output_worklet.js ${QUILLMOSS_SOUNDTRACK} ${QUILLMOSS_ICON} ${PAGE}
   DEPENDS quillmoss ${WEB}/page.html ${WEB}/page.js ${WEB}/output_worklet.js
           ${CMAKE_CURRENT_SOURCE_DIR}/packaging/web/make_page.py ${QUILLMOSS_SOUNDTRACK} ${QUILLMOSS_ICON}
   COMMENT "Writing the page")

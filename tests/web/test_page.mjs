@@ -23,6 +23,7 @@ const [ENGINE, PAGE, CAPTURE, COMPOSE, SOURCE] = process.argv.slice(2).map((p, i
 const FIREFOX = ENGINE === 'firefox';
 const ICON = path.join(path.dirname(CAPTURE), 'quillmoss.png');
 const SHOW_JS = path.join(path.dirname(PAGE), 'quillmoss.js');
+const SHOW_WASM = path.join(path.dirname(PAGE), 'quillmoss.wasm');
 const WEB = path.join(SOURCE, 'src', 'platform', 'web');
 const WIDTH = 160, HEIGHT = 128;
 const TMP = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmoss-web-'));
@@ -74,7 +75,7 @@ function captureFrame(ms) {
 // A page like PAGE with another soundtrack, by the same page writer.
 function makePage(soundtrack, out) {
     const run = spawnSync('python3', [path.join(SOURCE, 'packaging', 'web', 'make_page.py'), path.join(WEB, 'page.html'),
-        SHOW_JS, path.join(WEB, 'page.js'), path.join(WEB, 'output_worklet.js'), soundtrack, ICON, out]);
+        SHOW_JS, SHOW_WASM, path.join(WEB, 'page.js'), path.join(WEB, 'output_worklet.js'), soundtrack, ICON, out]);
     assert.equal(run.status, 0, String(run.stderr));
     return out;
 }
@@ -942,6 +943,32 @@ describe(`the page in ${ENGINE}`, () => {
         await page.keyboard.press('m');
         await waitState('ended', 3);
         assert.deepEqual(await axeViolations(), [], 'at the end');
+    });
+
+    test('over a slow network the page shows how far it has come, then its start screen',
+        {skip: FIREFOX && 'network throttling goes through Chromium\'s DevTools protocol'}, async () => {
+        const server = await serve(path.dirname(PAGE));
+        const p = await browser.newPage();
+        try {
+            await p.emulateNetworkConditions({download: 80 * 1024, upload: 80 * 1024, latency: 100});
+            const seen = [];
+            p.goto(`http://127.0.0.1:${server.address().port}/${path.basename(PAGE)}`).catch(() => {});
+            const deadline = Date.now() + 30000;
+            for (;;) {
+                const [now, text] = await p.evaluate(() => [document.body?.dataset.state,
+                    document.querySelector('#overlay p')?.textContent]).catch(() => [null, null]);
+                if (text && seen[seen.length - 1] !== text) seen.push(text);
+                if (now === 'start') break;
+                assert.ok(Date.now() < deadline, `no start screen: ${seen}`);
+                await sleep(20);
+            }
+            const percents = seen.map((t) => /(\d+) %/.exec(t)).filter(Boolean).map((m) => Number(m[1]));
+            assert.ok(percents.length >= 3, `the page showed no progress while it loaded: ${seen}`);
+            assert.deepEqual(percents, [...percents].sort((a, b) => a - b), `progress went back: ${percents}`);
+        } finally {
+            await p.close();
+            server.close();
+        }
     });
 
     test('a browser without WebAssembly gets a message', async () => {

@@ -1,5 +1,5 @@
-// The page around the show: loads the WebAssembly build (createQuillmoss,
-// from Emscripten), shows the start screen, starts the show and its sound
+// The page around the show: unpacks the WebAssembly build (createQuillmoss,
+// from Emscripten) and the song the page carries, shows the start screen, starts the show and its sound
 // on the first gesture (a click, a tap or a key), fits the picture to the
 // window, forwards the quit keys (and a finger held on the picture, for a
 // phone), and reports what it is doing in document.body.dataset.state:
@@ -465,11 +465,34 @@
         }
     }
 
+    // The show's JavaScript, its WebAssembly and its song, as the page
+    // carries them (packaging/web/make_page.py): gzipped, in base64 pieces.
+    async function unpack(name) {
+        const text = Array.from(document.querySelectorAll(`script.packed[data-name="${name}"]`), (s) => s.textContent).join('');
+        const bytes = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+        const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+        return new Uint8Array(await new Response(stream).arrayBuffer());
+    }
+    if (typeof DecompressionStream !== 'function') {
+        showOverlay('Quillmoss', 'This browser cannot unpack the show (it has no DecompressionStream); any current browser can.');
+        canvas.hidden = true;
+        return;
+    }
+
     const at = atText();
-    createQuillmoss({
-        page,
-        print() {},
-        printErr(text) { page.note(text); },
+    overlay.querySelector('p').textContent = 'Preparing\u2026';
+    let soundtrack = null;
+    Promise.all(['show-js', 'show-wasm', 'soundtrack'].map(unpack)).then(([code, wasm, song]) => {
+        soundtrack = song;
+        const script = document.createElement('script');
+        script.textContent = new TextDecoder().decode(code);
+        document.head.appendChild(script);  // defines createQuillmoss
+        return createQuillmoss({
+            page,
+            wasmBinary: wasm,
+            print() {},
+            printErr(text) { page.note(text); },
+        });
     }).then((show) => {
         if (at !== null) {
             // One frame, as quillmoss-capture --at draws it; no sound.
@@ -485,12 +508,10 @@
             body.dataset.state = 'ended';
             return;
         }
-        const soundtrack = document.getElementById('soundtrack');
-        const data = soundtrack ? soundtrack.textContent.trim() : '';
-        if (data) {
+        if (soundtrack.length) {
             const path = show.UTF8ToString(show._web_module_path());
             show.FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
-            show.FS.writeFile(path, Uint8Array.from(atob(data), (c) => c.charCodeAt(0)));
+            show.FS.writeFile(path, soundtrack);
         }
         show._web_prepare();
         showOverlay('Quillmoss', WORDS.start, true);
