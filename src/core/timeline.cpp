@@ -2,25 +2,6 @@
 
 #include "scenes/trails.h"
 
-const TimelineRow Timeline[TIMELINE_ROWS] = {
-    {"plasma", plasma_init, plasma_draw, 0, 15339},
-    {"flower_tunnel", flower_tunnel_init, flower_tunnel_draw, 15340, 30679},
-    {"bars", bars_init, bars_draw, 30680, 46019},
-    {"rotozoom", rotozoom_init, rotozoom_draw, 46020, 61359},
-    {"trails", trails_init, trails_draw, 61360, 92039},
-    {"twister", twister_init, twister_draw, 92040, 107379},
-    {"dots", dots_init, dots_draw, 107380, 138059},
-    {"halfres_tunnel", halfres_tunnel_init, halfres_tunnel_draw, 138060, 153399},
-    {"credits", credits_init, credits_draw, CREDITS_START_MS, SHOW_END_MS - 1},
-};
-
-// Start-up builds the tables in an order of its own, fixed as part of the
-// show's start-up sequence and not the order of the show: rotozoom, plasma,
-// flower tunnel, bars, dots, trails, half-resolution tunnel, twister,
-// credits. No init step reads another scene's tables, so the order changes
-// no picture; it is kept as the show has always run it.
-const int SCENE_INIT_ORDER[TIMELINE_ROWS] = {3, 0, 1, 2, 6, 4, 7, 5, 8};
-
 int timeline_row(int32_t elapsed_ms)
 {
     for (int row = 0; row < TIMELINE_ROWS - 1; row++)
