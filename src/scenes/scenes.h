@@ -1,4 +1,4 @@
-// The nine scenes' steps. Each is an init step, run once at start-up before
+// The scenes' steps. Each is an init step, run once at start-up before
 // the display opens, and a draw step that renders one frame for a
 // scene-local time in milliseconds and hands it to present_frame exactly
 // once. The list of scenes, with their order and stretches, is the

@@ -25,7 +25,7 @@
 //       core); --audio adds a WAV.
 //
 //   quillmoss-capture --sheet FILE.png [--scale K]
-//       A contact sheet: the middle of each of the nine stretches, 3 x 3.
+//       A contact sheet: the middle of each scene's stretch, three to a row.
 //
 //   quillmoss-capture --scenes
 //       The timeline, for scripts: each scene's name and start, a line each.

@@ -41,7 +41,7 @@ const char *const HELP_FORMAT =
     "  --from MS, --to MS  the stretch of show time (default: 0 to the song's end)\n"
     "  --scale K         each pixel K x K, 1..%d (default 1)\n"
     "  --at MS -o FILE   one frame: FILE.raw, FILE.pgm and FILE.png\n"
-    "  --sheet FILE.png  a contact sheet of the nine scenes\n"
+    "  --sheet FILE.png  a contact sheet of the scenes, three to a row\n"
     "  --scenes          the timeline: each scene's name and start in ms, a line each\n"
     "\n"
     "Example: quillmoss-capture --scale 4 --video quillmoss.mp4\n";

@@ -1,4 +1,4 @@
-// Quillmoss: nine procedural effects on a fixed timeline, with music.
+// Quillmoss: procedural effects on a fixed timeline, with music.
 //
 // Start-up: loading line, the scene init steps, the window, the music (set
 // up on a thread of the music module, the keys read while it is); then one

@@ -20,7 +20,7 @@ void print_usage(FILE *to)
     std::fprintf(to,
                  "usage: quillmoss [--scale K|auto] [--fullscreen] [--help] [--version]\n"
                  "\n"
-                 "Plays the Quillmoss demo: nine effects in four greys, with its own music.\n"
+                 "Plays the Quillmoss demo: procedural effects in four greys, with its own music.\n"
                  "\n"
                  "  --scale K      a window K times the 160 x 128 picture, K = 1..%d; auto: the\n"
                  "                 largest that fits in half the screen's height (default 1;\n"
