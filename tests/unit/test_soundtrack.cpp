@@ -98,7 +98,7 @@ TEST(Soundtrack, EveryScenePatternStartsWithItsScene)
         EXPECT_TRUE(found) << "no pattern starts with scene " << row + 1 << " at " << Timeline[row].start_ms << " ms";
     }
     EXPECT_GT(t.end_ms, SHOW_END_MS) << "the song ends before the credits have gone";
-    EXPECT_LE(t.end_ms, 161600);
+    EXPECT_LE(t.end_ms, SHOW_END_MS + 530) << "the song rings on long after the credits";
     for (const ModPattern &p : m.patterns)
         for (const auto &row : p.cells)
             for (const ModCell &c : row)
