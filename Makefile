@@ -11,7 +11,7 @@ TSAN := build-tsan
 FUZZ := build-fuzz
 FUZZ_SECONDS := 300
 
-.PHONY: all deps test-deps web-deps windows-deps deb-deps libretro-deps build test-build run install uninstall web windows deb debs dsc libretro libretros arm-tests test sanitize tsan fuzz bench docs clean
+.PHONY: check all deps test-deps web-deps windows-deps deb-deps libretro-deps build test-build run install uninstall web windows deb debs dsc libretro libretros arm-tests test sanitize tsan fuzz bench docs clean
 
 all: build
 
@@ -117,6 +117,11 @@ arm-tests: test-deps
 test-build: test-deps
 	cmake --preset tests
 	cmake --build $(BUILD) -j$(JOBS)
+
+# The fast loop on a built tree: the unit tests and the show's own
+# end-to-end cases (no browsers, Wine, packages or cross builds).
+check: test-build
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -L 'unit|check'
 
 test: test-build web windows debs libretros arm-tests sanitize tsan
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
