@@ -2,6 +2,10 @@
 # The build folders are those of CMakePresets.json, which hold their settings.
 BUILD := build
 JOBS := 2
+# ccache (CMakeLists.txt) sees the clone's paths relative to its top, so that
+# another clone of the same sources (the README's test makes one) finds the
+# objects this one compiled.
+export CCACHE_BASEDIR := $(CURDIR)
 # Where the build puts the song, as the show looks for it: src/song/song.h's MODULE_PATH.
 SONG := $(BUILD)/$(shell scripts/song-fact MODULE_PATH)
 

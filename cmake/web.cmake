@@ -16,7 +16,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(WEB ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web)
 add_executable(quillmoss src/platform/web/main.cpp src/platform/web/display.cpp src/platform/web/music.cpp
-               src/platform/show.cpp src/song/mixer.cpp src/song/module_file.cpp)
+               src/platform/show.cpp src/song/mixer.cpp src/song/module_file_posix.cpp)
 target_include_directories(quillmoss PRIVATE ${QUILLMOSS_MIKMOD_DIR}/include)
 target_link_libraries(quillmoss PRIVATE quillmoss_core ${QUILLMOSS_MIKMOD_DIR}/lib/libmikmod.a)
 # The JavaScript and the WebAssembly, which the page carries compressed and

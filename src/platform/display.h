@@ -1,7 +1,7 @@
 // The display layer: puts finished frames on screen (present_frame, whose
 // contract with the scenes is gfx/present.h's) and reads the quit keys.
 //
-// One implementation a platform, chosen by the build: sdl/display_sdl.cpp
+// One implementation a platform, chosen by the build: desktop/display_sdl.cpp
 // (the SDL 1.2 window of the show), web/display.cpp (the page's canvas) and
 // offscreen/display.cpp (no screen; keeps the last presented frame for tests
 // and tools). Call order: init_display once after the scene init steps,

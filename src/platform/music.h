@@ -2,7 +2,7 @@
 // audio output itself. Sound is optional: when it cannot be set up a warning
 // goes to stderr and the show runs silently.
 //
-// On the desktop (sdl/music_thread.cpp) one thread of this module, the music thread,
+// On the desktop (desktop/music_thread.cpp) one thread of this module, the music thread,
 // makes every libmikmod call, from MikMod_Init to MikMod_Exit: outputs such
 // as PulseAudio block inside them until the server answers (a server that
 // has stopped answering blocks them for good), and every libmikmod call
@@ -11,7 +11,7 @@
 // two seconds), reads a flag (music_playing) and is never held up by
 // the sound; the shutdown waits a bounded time for the thread.
 //
-// Three implementations, chosen by the build: sdl/music_thread.cpp (the
+// Three implementations, chosen by the build: desktop/music_thread.cpp (the
 // desktop's music thread), web/music.cpp (the page's, pulled by its audio
 // worklet) and libretro/music.cpp (the core's, handed over with each frame).
 // The song itself, its path, its mixer and its loading, is song/mixer.h's;

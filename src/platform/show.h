@@ -1,9 +1,9 @@
 // The show's start, its loop and its end, the same on every platform; each
-// platform's entry (sdl/main.cpp, web/main.cpp, libretro/core.cpp) calls
+// platform's entry (desktop/main.cpp, web/main.cpp, libretro/core.cpp) calls
 // them where its own way of running asks:
 //
 //   show_open     the scene init steps, the display, the music's setting up
-//   show_pass     one pass of the loop (sdl/main.cpp makes one after each
+//   show_pass     one pass of the loop (desktop/main.cpp makes one after each
 //                 1-ms sleep, web/main.cpp one per display refresh, the
 //                 libretro core one per frame the frontend asks for)
 //   show_close    the display closed first, then the music

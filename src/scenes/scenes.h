@@ -2,7 +2,7 @@
 // the display opens, and a draw step that renders one frame for a
 // scene-local time in milliseconds and hands it to present_frame exactly
 // once. The list of scenes, with their order and stretches, is the
-// Timeline (shell/timeline.h).
+// Timeline (core/timeline.h).
 #pragma once
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // What the tools ask of the operating system, one file per system, chosen by
-// the build: system_posix.cpp (Linux) and system_win32.cpp (Windows). Paths
+// the build: system_posix.cpp (Linux) and system_windows.cpp (Windows). Paths
 // are as the user gave them; both systems take '/' as a separator.
 #pragma once
 #include <cstdio>

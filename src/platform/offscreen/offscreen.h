@@ -1,4 +1,4 @@
-// What the offscreen display (display_offscreen.cpp) lets tests and tools see.
+// What the offscreen display (offscreen/display.cpp) lets tests and tools see.
 #pragma once
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // Loading the song where files are POSIX's (Linux, and the page's own
 // file system): for the desktop's music, the page's and the capture tool's
-// offline render. module_file_win32.cpp is Windows' way.
+// offline render. module_file_windows.cpp is Windows' way.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

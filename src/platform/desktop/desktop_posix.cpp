@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/sdl/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "song/song.h"
 
 void desktop_open_console() {}

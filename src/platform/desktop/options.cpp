@@ -1,4 +1,4 @@
-#include "platform/sdl/options.h"
+#include "platform/desktop/options.h"
 
 #include <cerrno>
 #include <cstdio>

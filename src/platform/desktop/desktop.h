@@ -1,5 +1,5 @@
 // What differs between the desktops the show's window opens on, one file
-// each, chosen by the build: desktop_linux.cpp (X11, or Wayland through
+// each, chosen by the build: desktop_posix.cpp (X11, or Wayland through
 // sdl12-compat) and desktop_windows.cpp.
 #pragma once
 #include <string>

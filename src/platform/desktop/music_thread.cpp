@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/sdl/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "song/mixer.h"
 
 namespace {

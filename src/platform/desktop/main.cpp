@@ -11,8 +11,8 @@
 #include <cstdio>
 
 #include "core/timeline.h"
-#include "platform/sdl/desktop.h"
-#include "platform/sdl/options.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/options.h"
 #include "platform/show.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "data/ball_image.h"
 #include "gfx/scale.h"
-#include "platform/sdl/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "platform/display.h"
 
 namespace {

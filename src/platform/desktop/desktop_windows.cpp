@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/sdl/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "song/song.h"
 
 void desktop_open_console()
