@@ -280,7 +280,7 @@ const zoom = (p) => p.evaluate(() => window.visualViewport.scale);
 
 // axe-core's findings on the page as it stands, as "rule: what" lines.
 async function axeViolations(p = page) {
-    await p.addScriptTag({path: path.join(SOURCE, 'tests', 'web', 'node_modules', 'axe-core', 'axe.min.js')});
+    await p.evaluate(fs.readFileSync(path.join(SOURCE, 'tests', 'web', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8'));
     const found = await p.evaluate(async () => (await window.axe.run(document)).violations);
     return found.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
 }
@@ -823,8 +823,10 @@ describe(`the page in ${ENGINE}`, () => {
             audio.resume = () => Promise.resolve();
             return audio.suspend();
         });
-        assert.ok(await waitUntil(() => document.getElementById('note').textContent.includes('paused by the system'), 3),
-            `no note: '${await note()}'`);
+        assert.ok(await waitUntil(() => {
+            const n = document.getElementById('note');
+            return !n.hidden && n.textContent.includes('paused by the system');
+        }, 6), `no note: '${await note()}'`);
         assert.ok((await note()).includes('press a key to resume it'), await note());
         await sleep(1500);
         await js(() => { window.quillmoss.audio.resume = window.quillmoss.audio.ownResume; });
@@ -884,28 +886,29 @@ describe(`the page in ${ENGINE}`, () => {
 
     test('audits: a photosensitivity warning, the canvas named, a landmark, a description, no layout shift, ' +
          'and axe-core finds nothing on the start screen, during the show and at the end', async () => {
-        const reduced = await browser.newPage();
-        try {
-            await reduced.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
-            await reduced.goto(`file://${PAGE}`);
-            await waitState('start', 15, reduced);
-            const [plain, stressed] = await Promise.all([page, reduced].map(async (p, k) => {
-                if (k === 0) {
-                    await open(`file://${PAGE}`);
-                    await waitState('start', 15);
-                }
-                return p.evaluate(() => {
-                    const w = document.getElementById('warning');
-                    const style = getComputedStyle(w);
-                    return {shown: !w.hidden && w.offsetHeight > 0, text: w.textContent, border: style.borderTopWidth,
-                            weight: style.fontWeight};
-                });
-            }));
-            assert.ok(plain.shown && /flashing images/.test(plain.text) && /photosensitive epilepsy/.test(plain.text), plain.text);
-            assert.ok(stressed.shown && parseFloat(stressed.border) > 0 && Number(stressed.weight) >= 600,
-                `with reduced motion the warning does not stand out: ${JSON.stringify(stressed)}`);
-        } finally {
-            await reduced.close();
+        const warning = (p) => p.evaluate(() => {
+            const w = document.getElementById('warning');
+            const style = getComputedStyle(w);
+            return {shown: !w.hidden && w.offsetHeight > 0, text: w.textContent, border: style.borderTopWidth,
+                    weight: style.fontWeight};
+        });
+        await open(`file://${PAGE}`);
+        await waitState('start', 15);
+        const plain = await warning(page);
+        assert.ok(plain.shown && /flashing images/.test(plain.text) && /photosensitive epilepsy/.test(plain.text), plain.text);
+        if (!FIREFOX) {
+            // With reduced motion asked for (emulated through Chromium's DevTools protocol).
+            const reduced = await browser.newPage();
+            try {
+                await reduced.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
+                await reduced.goto(`file://${PAGE}`);
+                await waitState('start', 15, reduced);
+                const stressed = await warning(reduced);
+                assert.ok(stressed.shown && parseFloat(stressed.border) > 0 && Number(stressed.weight) >= 600,
+                    `with reduced motion the warning does not stand out: ${JSON.stringify(stressed)}`);
+            } finally {
+                await reduced.close();
+            }
         }
         const facts = await js(() => ({
             role: document.getElementById('screen').getAttribute('role'),

@@ -48,7 +48,7 @@
     const HELD_MS = 100;       // a timer of ZERO_READ_MS this late: the page's thread was held
     const QUEUE_SECONDS = 0.5;  // mixed ahead of the output: how long the page's thread may stall unheard
     const SOUND_WAIT_MS = 3000;
-    const RESUME_WAIT_MS = 500;  // a context the page resumed by itself that still does not run
+    const RESUME_WAIT_MS = 2500; // a context the page resumed that still does not run (Firefox's takes 2 s at times)
     const HOLD_TO_END_MS = 1000;
     const HOLD_SLOP_PX = 10;     // a finger that moves further is not holding still
 
@@ -115,7 +115,7 @@
     // The start screen (with the ways to end the show and the
     // photosensitivity warning), or a screen that only says `line`.
     function showOverlay(title, line, start) {
-        overlay.querySelector('h1').textContent = title;
+        overlay.querySelector('h2').textContent = title;
         overlay.querySelector('p').textContent = line;
         overlay.querySelector('small').textContent = WORDS.hints;
         overlay.querySelector('small').hidden = !start;
