@@ -2,7 +2,7 @@
 # mixer and src/platform/libretro in one shared library that frontends load,
 # quillmoss_libretro.so (.dll on Windows), carrying its song inside.
 #   QUILLMOSS_SONG_FILE: the composed song (a file, or one this build composes)
-#   PkgConfig::MIKMOD:   libmikmod, as the build at hand has it
+#   quillmoss_song:      the song's mixer, with libmikmod as the build at hand has it
 # Also builds retro_frontend, the tests' frontend (tests/libretro).
 enable_language(C)
 
@@ -29,7 +29,6 @@ function(quillmoss_libretro_core target song folder)
     ${PROJECT_SOURCE_DIR}/src/platform/libretro/display.cpp
     ${PROJECT_SOURCE_DIR}/src/platform/libretro/music.cpp
     ${PROJECT_SOURCE_DIR}/src/platform/show.cpp
-    ${PROJECT_SOURCE_DIR}/src/song/mixer.cpp
     ${embedded})
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME quillmoss_libretro
                         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder}
@@ -41,7 +40,7 @@ function(quillmoss_libretro_core target song folder)
   # runtime or none: it uses none of it (no exceptions, no type information,
   # no library containers), and libgcc's helpers are linked in.
   target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
-  target_link_libraries(${target} PRIVATE quillmoss_core PkgConfig::MIKMOD)
+  target_link_libraries(${target} PRIVATE quillmoss_core quillmoss_song)
   target_link_options(${target} PRIVATE -static-libgcc -static-libstdc++)
   if(WIN32)
     target_link_options(${target} PRIVATE -static)

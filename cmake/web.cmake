@@ -14,11 +14,17 @@ if(NOT EXISTS "${QUILLMOSS_MIKMOD_DIR}/lib/libmikmod.a" OR NOT EXISTS "${QUILLMO
 endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
+# libmikmod built for WebAssembly, under the name every build gives it.
+add_library(PkgConfig::MIKMOD INTERFACE IMPORTED)
+set_target_properties(PkgConfig::MIKMOD PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES ${QUILLMOSS_MIKMOD_DIR}/include
+  INTERFACE_LINK_LIBRARIES ${QUILLMOSS_MIKMOD_DIR}/lib/libmikmod.a)
+add_song_library()
+
 set(WEB ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web)
 add_executable(quillmoss src/platform/web/main.cpp src/platform/web/display.cpp src/platform/web/music.cpp
-               src/platform/show.cpp src/song/mixer.cpp src/song/module_file_posix.cpp)
-target_include_directories(quillmoss PRIVATE ${QUILLMOSS_MIKMOD_DIR}/include)
-target_link_libraries(quillmoss PRIVATE quillmoss_core ${QUILLMOSS_MIKMOD_DIR}/lib/libmikmod.a)
+               src/platform/show.cpp)
+target_link_libraries(quillmoss PRIVATE quillmoss_core quillmoss_song)
 # The JavaScript and the WebAssembly, which the page carries compressed and
 # hands over (wasmBinary) when it makes the instance (createQuillmoss), once
 # it knows the browser can run it.
