@@ -11,7 +11,7 @@
 // page reports (its state, the show time of its last frame, the song's
 // position against the clock), never from guessed waits.
 import assert from 'node:assert/strict';
-import {spawnSync} from 'node:child_process';
+import {spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -296,6 +296,68 @@ function contrast(a, b) {
     };
     const [l1, l2] = [luminance(a), luminance(b)].sort((x, y) => y - x);
     return (l1 + 0.05) / (l2 + 0.05);
+}
+
+// The page's sound as a listener hears it: the test's PulseAudio sink
+// recorded by sink_recorder (each read dated by the wall clock) while the
+// show plays on page p past the second scene's first notes, then matched by
+// av_offset against the capture tool's render of the song (bench/). Returns
+// how long after its picture the sound of the second scene's first notes
+// was heard (ms), and how many ms of the song between 4 and 15 s came out
+// silent. `during(p)` runs while the show plays (a held thread, say).
+const RECORDER = path.join(path.dirname(CAPTURE), 'sink_recorder');
+const AV_OFFSET = path.join(path.dirname(CAPTURE), 'av_offset');
+async function heardSong(p, during = async () => {}) {
+    const second = sceneRows()[1][1];
+    const reference = path.join(TMP, 'heard-reference.wav');
+    if (!fs.existsSync(reference)) {
+        const run = spawnSync(CAPTURE, ['--fps', '1', '--to', String(second + 4000), '--audio', reference,
+            '-o', path.join(TMP, 'heard-frames')], {cwd: TMP});
+        assert.equal(run.status, 0, String(run.stderr));
+    }
+    const raw = path.join(TMP, 'heard.raw'), times = path.join(TMP, 'heard.times');
+    fs.rmSync(times, {force: true});
+    const recorder = spawn(RECORDER, ['quillmoss_null', raw, times], {env: {...process.env, PULSE_SERVER: pulse.server},
+        stdio: 'ignore'});
+    try {
+        for (let i = 0; i < 200 && !(fs.existsSync(times) && fs.statSync(times).size > 0); i++) await sleep(25);
+        await p.goto('about:blank');
+        await p.goto(`file://${PAGE}`);
+        await waitState('start', 15, p);
+        await p.keyboard.press('x');
+        await waitForSong(15, p);
+        // The clock's zero in the wall clock's seconds, as the recorder dates its reads.
+        const zero = await p.evaluate(() => (performance.timeOrigin + window.quillmoss.clockZero) / 1000);
+        await during(p);
+        await waitUntil((ms) => window.quillmoss.frameMs >= ms, 60, second + 3500, p);
+    } finally {
+        recorder.kill('SIGINT');
+        await new Promise((resolve) => recorder.once('close', resolve));
+    }
+    const zero = await p.evaluate(() => (performance.timeOrigin + window.quillmoss.clockZero) / 1000);
+    const run = spawnSync(AV_OFFSET, [raw, times, reference, zero.toFixed(6), String(second)], {encoding: 'utf8'});
+    const row = /^\| [0-9.]+ \| (-?\d+) \|/m.exec(run.stdout);
+    assert.ok(run.status === 0 && row, `the second scene's first notes were not heard: ${run.stdout}`);
+    const offset = Number(row[1]);
+    // Gaps: 10-ms stretches of the song, placed by that offset and the
+    // recorder's dates, loud in the render and silent in the recording.
+    const rec = fs.readFileSync(raw), ref = fs.readFileSync(reference);
+    const reads = fs.readFileSync(times, 'utf8').trim().split('\n').map((l) => l.split(' ').map(Number));
+    const level = (buffer, from, frames, header) => {
+        let sum = 0;
+        for (let i = 0; i < frames * 2; i++) sum += (buffer.readInt16LE(header + 2 * (2 * from + i)) / 32768) ** 2;
+        return 10 * Math.log10(sum / (frames * 2) + 1e-12);
+    };
+    let silent = 0;
+    for (let k = 0; k + 1 < reads.length; k++) {
+        const [framesBefore, at] = reads[k], [framesAfter] = reads[k + 1];
+        const songMs = (at - zero) * 1000 - offset;  // the song heard as this read's frames were
+        if (songMs < 4000 || songMs > 15000 || framesAfter - framesBefore < 441) continue;
+        const refFrame = Math.round(songMs * 44.1);
+        if (44 + 4 * (refFrame + 441) > ref.length || 4 * (framesBefore + 441) > rec.length) continue;
+        if (level(ref, refFrame, 441, 44) > -40 && level(rec, framesBefore, 441, 0) < -60) silent += 10;
+    }
+    return {offset, silent};
 }
 
 before(async () => {
@@ -972,6 +1034,46 @@ describe(`the page in ${ENGINE}`, () => {
             await p.close();
             server.close();
         }
+    });
+
+    // What each case's listener heard, for the test after this one.
+    const heardOn = {};
+    test('the song as heard from the sound server: in step with its picture at a scene change and without gaps, ' +
+         'on an output of 0.3 s latency and through a held thread; without gaps on one of 1 s',
+        {skip: !FIREFOX && "Chromium's headless output is a device of its own, not the sound server"}, async () => {
+        const cases = [['an ordinary output', {}, null, true],
+            ['a page thread held 0.3 s at a time', {}, async (p) => {
+                for (let k = 0; k < 6; k++) {
+                    await p.evaluate(() => { const end = performance.now() + 300; while (performance.now() < end) {} });
+                    await sleep(700);
+                }
+            }, true],
+            ['an output of 300 ms latency', {PULSE_LATENCY_MSEC: '300'}, null, true],
+            ['an output of 1000 ms latency', {PULSE_LATENCY_MSEC: '1000'}, null, false]];
+        for (const [what, env, during, timed] of cases) {
+            // The shared browser where no setting of its own is needed.
+            const [own, p] = Object.keys(env).length ? await newBrowser({env}) : [null, page];
+            try {
+                const {offset, silent} = await heardSong(p, during || undefined);
+                heardOn[what] = offset;
+                console.error(`${what}: the second scene's first notes heard ${offset} ms after their picture; ${silent} ms of the song silent`);
+                if (timed) assert.ok(offset >= -100 && offset <= 200, `${what}: heard ${offset} ms after the picture (allowed -100..200)`);
+                assert.ok(silent <= 100, `${what}: ${silent} ms of the song came out silent`);
+            } finally {
+                await own?.close();
+            }
+        }
+    });
+
+    // Known fault, left open: on a 1-s output Firefox's output timestamps
+    // do not tell the page where the sound is heard, and the song is heard
+    // up to half a second off its picture (late in some runs, early in
+    // others).
+    test('on an output of 1 s latency the song is heard in step with its picture',
+        {skip: !FIREFOX && "Chromium's headless output is a device of its own, not the sound server",
+         todo: 'on a 1-s output in Firefox the song is heard up to 0.5 s off its picture'}, () => {
+        const offset = heardOn['an output of 1000 ms latency'];
+        assert.ok(offset !== undefined && offset >= -100 && offset <= 200, `heard ${offset} ms after the picture`);
     });
 
     test('a browser without WebAssembly gets a message', async () => {
