@@ -71,6 +71,20 @@ sys.exit(1 if b"\0" * 8 in bytes.fromhex(hexes) else 0)' ||
 done
 pass "no program of any package has a run path, blanked or not"
 
+# Nor does their debug information name the build folder (a cross build's
+# sysroot lies in it): its hash is each program's build ID.
+for arch in "$native" arm64 armhf; do
+    for package in quillmoss libretro-quillmoss; do
+        root="$work/debug-$package-$arch"
+        dpkg -x "$DEBS/$package-dbgsym_${version}_$arch.deb" "$root" || fail "unpacking the $arch $package-dbgsym"
+        for debug in $(find "$root" -name '*.debug'); do
+            named=$(readelf --debug-dump=info,line "$debug" 2>/dev/null | grep -cF "$DEBS" || true)
+            [ "$named" = 0 ] || fail "$arch $package: the debug information names the build folder $DEBS ($named times)"
+        done
+    done
+done
+pass "no debug information names the folder the packages were built in"
+
 # The build under test's frames: each scene's first and last millisecond,
 # and times between; and 2 s of sound.
 starts=()
