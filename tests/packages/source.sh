@@ -16,7 +16,7 @@ lintian --fail-on error,warning -I "$dsc" >"$work/lintian" 2>&1 || fail "lintian
 pass "lintian: no error, no warning in the source package"
 
 (cd "$work" && dpkg-source -x "$dsc" src >"$work/log" 2>&1) || fail "dpkg-source -x: $(cat "$work/log")"
-(cd "$work/src" && DEB_BUILD_OPTIONS="parallel=${JOBS:-2}" dpkg-buildpackage -b -us -uc >"$work/log" 2>&1) ||
+(cd "$work/src" && unset CCACHE_BASEDIR && DEB_BUILD_OPTIONS="parallel=${JOBS:-2}" dpkg-buildpackage -b -us -uc >"$work/log" 2>&1) ||
     fail "dpkg-buildpackage -b: $(tail -n 30 "$work/log")"
 for package in quillmoss libretro-quillmoss; do
     deb=${package}_${version}_$native.deb

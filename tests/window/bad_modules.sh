@@ -55,8 +55,8 @@ run_case "a FIFO whose writer stalls" refuse
 kill $writer 2>/dev/null; rm -f "$mod"
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
     cp "$work/song.mod" "$mod"; chmod 000 "$mod"; chmod -R a+rX "$work/$SONG_TOP"; chmod 000 "$mod"
-    SHOW=$(copy_for_others "$SHOW") RUNNER="setpriv --reuid=65534 --regid=65534 --clear-groups" \
-        run_case "unreadable (as nobody)" refuse
+    SHOW=$(copy_for_others "$SHOW") SHIM=$(copy_for_others "$SHIM") \
+        RUNNER="setpriv --reuid=65534 --regid=65534 --clear-groups" run_case "unreadable (as nobody)" refuse
     chmod 644 "$mod"
 else
     cp "$work/song.mod" "$mod"; chmod 000 "$mod"; run_case "unreadable" refuse; chmod 644 "$mod"
