@@ -52,6 +52,15 @@ int64_t play_to_end_ms(MODULE *module)
     return (frames * 1000 + md_mixfreq - 1) / md_mixfreq;
 }
 
+int64_t measure_song_ms(MODULE *copy)
+{
+    if (!copy)
+        return -1;
+    const int64_t length = play_to_end_ms(copy);
+    Player_Free(copy);
+    return length;
+}
+
 void drop_song_ms(int64_t ms)
 {
     static SBYTE scratch[4096 * 8];

@@ -47,6 +47,12 @@ bool render_chunk(void *out, int frames);
 // is not libmikmod's own. libmikmod must have been initialised.
 int64_t play_to_end_ms(MODULE *module);
 
+// The length of a song loaded for nothing else (a song played to its end
+// cannot be started again), as play_to_end_ms gives it, and the song freed:
+// every platform measures its song this way, from a second copy; -1 when
+// `copy` is null (it could not be loaded).
+int64_t measure_song_ms(MODULE *copy);
+
 // Mixes the next `ms` of the playing song and throws them away: the song
 // moves on as though they had been played (the feeder's way of catching up
 // with the clock when the output held it back). Takes libmikmod's lock, so

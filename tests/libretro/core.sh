@@ -52,14 +52,17 @@ same_sound() {
 # (Windows programs end their lines with CR LF.)
 run() { "${runner[@]}" "$frontend" "$core" "$@" | tr -d '\r'; }
 
-# state_at TEMPLATE FRAME OUT: a state of the core's own format for FRAME,
-# written here from the layout (so that the test does not take the core's
-# word for it): the template's first 32 bytes, the frame, the checksum.
+# state_at TEMPLATE FRAME OUT [VERSION]: a state of the core's own format
+# for FRAME, written here from the layout (so that the test does not take
+# the core's word for it): the template's first 32 bytes (with another
+# version of the show's, if given), the frame, the checksum.
 state_at() {
     python3 - "$@" <<'EOF'
 import struct, sys
-head = open(sys.argv[1], 'rb').read()[:32]
-body = head + struct.pack('<QI', int(sys.argv[2]), 0)
+head = bytearray(open(sys.argv[1], 'rb').read()[:32])
+if len(sys.argv) > 4:
+    head[12:28] = sys.argv[4].encode().ljust(16, b'\0')
+body = bytes(head) + struct.pack('<QI', int(sys.argv[2]), 0)
 h = 2166136261
 for b in body:
     h = ((h ^ b) * 16777619) & 0xFFFFFFFF
@@ -179,16 +182,7 @@ head -c 47 "$work/state-$trails" >"$work/short"
 : >"$work/empty"
 head -c 48 /dev/urandom >"$work/garbage"
 state_at "$work/state-$trails" $((frames_in_song + 1)) "$work/past-end"
-python3 - "$work/state-$trails" "$work/other-version" <<'EOF'
-import struct, sys
-s = bytearray(open(sys.argv[1], 'rb').read())
-s[12:28] = b'0.9'.ljust(16, b'\0')
-h = 2166136261
-for b in s[:44]:
-    h = ((h ^ b) * 16777619) & 0xFFFFFFFF
-s[44:48] = struct.pack('<I', h)
-open(sys.argv[2], 'wb').write(bytes(s))
-EOF
+state_at "$work/state-$trails" "$trails" "$work/other-version" 0.9
 { head -c 40 "$work/state-$trails"; printf '\1\0\0\0'; tail -c 4 "$work/state-$trails"; } >"$work/bad-sum"
 bad=(short long empty garbage past-end other-version bad-sum)
 script=(run 3000)

@@ -25,6 +25,15 @@ on_exit='kill -KILL ${server:-} ${pulse:-} 2>/dev/null
 version=$(dpkg-parsechangelog -l "$(dirname "$0")/../../packaging/debian/changelog" -SVersion)
 native=$(dpkg --print-architecture)
 
+# unpack PACKAGE ARCH: sets root to the package's files, unpacked once into
+# a folder of their own.
+unpack() {
+    root="$work/unpacked/$1_$2"
+    [ -d "$root" ] || { mkdir -p "$work/unpacked" && dpkg -x "$DEBS/$1_${version}_$2.deb" "$root"; } || fail "unpacking the $2 $1"
+}
+# elf_files FOLDER: its programs and libraries.
+elf_files() { find "$1" -type f -exec sh -c 'head -c 4 "$1" | grep -q ELF' _ {} \; -print; }
+
 for arch in "$native" arm64 armhf; do
     for package in quillmoss libretro-quillmoss; do
         deb="$DEBS/${package}_${version}_$arch.deb"
@@ -40,9 +49,8 @@ pass "lintian: no error, no warning in the $native, arm64 and armhf packages of 
 # qemu-user both kinds work, so only the programs' dynamic symbols tell.
 thirty_two_bit='^(open|openat|creat|fopen|freopen|tmpfile|stat|fstat|lstat|fstatat|fcntl|lseek|ftello|fseeko|fgetpos|fsetpos|ftruncate|truncate|mmap|pread|pwrite|preadv|pwritev|readdir|readdir_r|scandir|alphasort|statvfs|fstatvfs|statfs|fstatfs|posix_fadvise|posix_fallocate|fallocate|getrlimit|setrlimit|glob|nftw|ftw|time|stime|gettimeofday|settimeofday|clock_gettime|clock_settime|clock_getres|clock_nanosleep|nanosleep|localtime|localtime_r|gmtime|gmtime_r|mktime|timegm|timelocal|difftime|ctime|ctime_r|utime|utimes|futimes|lutimes|futimens|utimensat|select|pselect|ppoll|sem_timedwait|pthread_cond_timedwait|pthread_cond_clockwait|pthread_mutex_timedlock|pthread_rwlock_timedrdlock|pthread_rwlock_timedwrlock|pthread_timedjoin_np|sigtimedwait|setitimer|getitimer|getrusage|wait3|wait4|timer_settime|timer_gettime|timerfd_settime|timerfd_gettime|adjtime|recvmmsg|sched_rr_get_interval)$'
 for package in quillmoss libretro-quillmoss; do
-    root="$work/symbols-$package"
-    dpkg -x "$DEBS/${package}_${version}_armhf.deb" "$root" || fail "unpacking the armhf $package"
-    programs=$(find "$root" -type f -exec sh -c 'head -c 4 "$1" | grep -q ELF' _ {} \; -print)
+    unpack "$package" armhf
+    programs=$(elf_files "$root")
     [ -n "$programs" ] || fail "no program in the armhf $package"
     for program in $programs; do
         old=$(objdump -T "$program" | awk '$0 ~ /\*UND\*/ {print $NF}' | grep -E "$thirty_two_bit" || true)
@@ -57,9 +65,8 @@ pass "armhf: every program of both packages calls the 64-bit file and time inter
 # length (a run of zero bytes in .dynstr where the path had been).
 for arch in "$native" arm64 armhf; do
     for package in quillmoss libretro-quillmoss; do
-        root="$work/paths-$package-$arch"
-        dpkg -x "$DEBS/${package}_${version}_$arch.deb" "$root" || fail "unpacking the $arch $package"
-        for program in $(find "$root" -type f -exec sh -c 'head -c 4 "$1" | grep -q ELF' _ {} \; -print); do
+        unpack "$package" "$arch"
+        for program in $(elf_files "$root"); do
             readelf -d "$program" | grep -q 'R\(UN\)\?PATH' && fail "$arch ${program#"$root"} has a run path"
             readelf -x .dynstr "$program" | python3 -c '
 import sys
@@ -75,8 +82,7 @@ pass "no program of any package has a run path, blanked or not"
 # sysroot lies in it): its hash is each program's build ID.
 for arch in "$native" arm64 armhf; do
     for package in quillmoss libretro-quillmoss; do
-        root="$work/debug-$package-$arch"
-        dpkg -x "$DEBS/$package-dbgsym_${version}_$arch.deb" "$root" || fail "unpacking the $arch $package-dbgsym"
+        unpack "$package-dbgsym" "$arch"
         for debug in $(find "$root" -name '*.debug'); do
             named=$(readelf --debug-dump=info,line "$debug" 2>/dev/null | grep -cF "$DEBS" || true)
             [ "$named" = 0 ] || fail "$arch $package: the debug information names the build folder $DEBS ($named times)"
@@ -115,8 +121,7 @@ same_frames() {
 # package puts it, relative to itself.
 for arch in arm64 armhf; do
     case $arch in arm64) qemu=qemu-aarch64-static ;; armhf) qemu=qemu-arm-static ;; esac
-    root="$work/$arch"
-    dpkg -x "$DEBS/quillmoss_${version}_$arch.deb" "$root" || fail "unpacking the $arch package"
+    unpack quillmoss "$arch"
     file "$root/usr/bin/quillmoss-capture" | grep -q "$([ $arch = arm64 ] && echo aarch64 || echo 'ARM, EABI5')" ||
         fail "$arch: $(file "$root/usr/bin/quillmoss-capture")"
     same_frames "$arch under qemu" "$qemu" "$root/usr/bin/quillmoss-capture"
@@ -127,8 +132,7 @@ pass "arm64 and armhf under qemu-user: ${#times[@]} frames over every scene and 
 # each run by the frontend of its own architecture.
 for arch in "$native" arm64 armhf; do
     triplet=$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
-    root="$work/libretro-$arch"
-    dpkg -x "$DEBS/libretro-quillmoss_${version}_$arch.deb" "$root" || fail "unpacking the $arch core"
+    unpack libretro-quillmoss "$arch"
     [ -s "$root/usr/share/libretro/info/quillmoss_libretro.info" ] || fail "$arch: no .info where RetroArch looks"
     frontends=$LIBRETRO runner=()
     case $arch in

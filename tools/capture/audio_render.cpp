@@ -78,12 +78,7 @@ std::vector<uint8_t> wav_header(uint32_t frames)
 
 int64_t song_length_ms(const char *module_path, std::string *error)
 {
-    MODULE *m = load(module_path, error);
-    if (!m)
-        return -1;
-    const int64_t length = play_to_end_ms(m);
-    Player_Free(m);
-    return length;
+    return measure_song_ms(load(module_path, error));
 }
 
 namespace {

@@ -80,19 +80,6 @@ int64_t song_ms(MODULE *module)
     return units * 1000 / 1024;
 }
 
-// The song's length as the player plays it, from a copy of it loaded from
-// the same file (played to its end, the loaded song could not start again);
-// -1 when that cannot be done.
-int64_t measure_length(const char *path)
-{
-    const char *why = "";
-    MODULE *module = load_module_file(path, &why);
-    if (!module)
-        return -1;
-    const int64_t length = play_to_end_ms(module);
-    Player_Free(module);
-    return length;
-}
 
 void set_up(const SoundOutput &output)
 {
@@ -120,7 +107,7 @@ void set_up(const SoundOutput &output)
         if (!module)
             warning = std::string("Could not load module (") + why + ")";
         else
-            song_length.store(measure_length(song.c_str()));
+            song_length.store(measure_song_ms(load_module_file(song.c_str(), &why)));
     }
     std::lock_guard<std::mutex> hold(shared.lock);
     shared.sound_ready = ready;

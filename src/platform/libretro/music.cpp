@@ -32,18 +32,6 @@ void warn(const char *what, const char *why)
     core_warning(text);
 }
 
-// The song's length as the capture tool measures it, from a copy of its own
-// (a song played to its end cannot be started again); -1 when it cannot be.
-int64_t measure_length()
-{
-    const char *why = "";
-    MODULE *copy = load_module_memory(EMBEDDED_SONG, EMBEDDED_SONG_SIZE, &why);
-    if (!copy)
-        return -1;
-    const int64_t length = play_to_end_ms(copy);
-    Player_Free(copy);
-    return length;
-}
 
 }  // namespace
 
@@ -57,7 +45,8 @@ void music_setup(MusicState *music, const SoundOutput &)
     }
     music->sound_ready = 1;
     music->module = load_module_memory(EMBEDDED_SONG, EMBEDDED_SONG_SIZE, &why);
-    const int64_t length = music->module ? measure_length() : -1;
+    // Its length as the capture tool measures it.
+    const int64_t length = music->module ? measure_song_ms(load_module_memory(EMBEDDED_SONG, EMBEDDED_SONG_SIZE, &why)) : -1;
     if (length < 0) {
         warn("Could not load module", why);
         if (music->module)

@@ -55,12 +55,7 @@ void music_setup(MusicState *music, const SoundOutput &)
         page_note((std::string("No music: the soundtrack could not be loaded (") + why + ")").c_str());
         return;
     }
-    // Its length, from a copy of its own (a song played to its end cannot
-    // be started again).
-    if (MODULE *copy = load_module_file(MODULE_PATH, &why)) {
-        song_length_ms = play_to_end_ms(copy);
-        Player_Free(copy);
-    }
+    song_length_ms = measure_song_ms(load_module_file(MODULE_PATH, &why));
 }
 
 void music_web_clock(int32_t elapsed_ms)
