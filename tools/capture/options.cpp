@@ -1,7 +1,10 @@
 // The command line of quillmoss-capture.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "audio_render.h"
 #include "capture.h"
@@ -21,33 +24,17 @@ const char *const USAGE =
     "       quillmoss-capture --scenes\n"
     "       quillmoss-capture --help | --version";
 
-// A printf format: the song's path, the sound's rate and the bounds are the
-// program's own (song/song.h, audio_render.h, gfx/scale.h, MAX_FPS).
-const char *const HELP_FORMAT =
+// The help's opening, a printf format: the song's path is the program's own.
+const char *const HELP_INTRO =
     "Renders the Quillmoss show without a window: the same frames and sound on\n"
     "every run. The song is %s in the working\n"
     "folder, else beside the program, else in %s from the\n"
     "program's folder (where an install puts it); --video and --audio fail\n"
-    "without it.\n"
-    "\n"
-    "  --video FILE.mp4  the show as one MP4 (H.264, yuv420p, AAC sound) through ffmpeg\n"
-    "  --preset P        x264's speed/size choice for --video (default veryfast)\n"
-    "  --silent          --video without sound when the song cannot be found or loaded\n"
-    "  --y4m FILE|-      the frames as one YUV4MPEG2 stream (grey), - for standard output\n"
-    "  -o DIR            the frames as DIR/frame-00000.png, ...\n"
-    "  --threads N       PNG encoders (default: one per core)\n"
-    "  --audio FILE.wav  the sound of the same stretch, %d Hz stereo\n"
-    "  --fps N           frames per second, 1..%d (default 60)\n"
-    "  --from MS, --to MS  the stretch of show time (default: 0 to the song's end)\n"
-    "  --scale K         each pixel K x K, 1..%d (default 1)\n"
-    "  --at MS -o FILE   one frame: FILE.raw, FILE.pgm and FILE.png\n"
-    "  --sheet FILE.png  a contact sheet of the scenes, three to a row\n"
-    "  --scenes          the timeline: each scene's name and start in ms, a line each\n"
-    "\n"
-    "Example: quillmoss-capture --scale 4 --video quillmoss.mp4\n";
+    "without it.\n";
 
 const char *const DEFAULT_PRESET = "veryfast";
 constexpr int MAX_FPS = 1000;
+constexpr int MAX_THREADS = 64;
 
 }  // namespace
 
@@ -80,63 +67,124 @@ long long parse_number(const std::string &option, const char *text, long long lo
     usage_error(option + " must be within " + std::to_string(lo) + ".." + std::to_string(hi) + ", not " + text);
 }
 
+long long whole_ms(const std::string &option, const char *text)
+{
+    return parse_number(option, text, INT32_MIN, INT32_MAX);
+}
+
+void print_help();
+
+// Every option, once: its value's name (none for a switch), its line of
+// help, and what it does. The help is printed from this table and the
+// command line read by it; the forms in USAGE say which go together.
+struct OptionRow {
+    const char *name;
+    const char *value;
+    std::string help;
+    bool alone;  // only as the one argument (--version, --scenes)
+    void (*take)(Options &o, const std::string &name, const char *value);
+};
+
+const std::vector<OptionRow> &option_rows()
+{
+    static const std::vector<OptionRow> rows = {
+        {"--video", "FILE.mp4", "the show as one MP4 (H.264, yuv420p, AAC sound) through ffmpeg", false,
+         [](Options &o, const std::string &, const char *v) { o.video = v; }},
+        {"--preset", "P", std::string("x264's speed/size choice for --video (default ") + DEFAULT_PRESET + ")", false,
+         [](Options &o, const std::string &, const char *v) { o.preset = v; }},
+        {"--silent", nullptr, "--video without sound when the song cannot be found or loaded", false,
+         [](Options &o, const std::string &, const char *) { o.silent = true; }},
+        {"--y4m", "FILE|-", "the frames as one YUV4MPEG2 stream (grey), - for standard output", false,
+         [](Options &o, const std::string &, const char *v) { o.y4m = v; }},
+        {"-o", "DIR", "the frames as DIR/frame-00000.png, ... (with --at: FILE.raw, .pgm and .png)", false,
+         [](Options &o, const std::string &, const char *v) { o.output = v; }},
+        {"--threads", "N", "PNG encoders, 1.." + std::to_string(MAX_THREADS) + " (default: one per core)", false,
+         [](Options &o, const std::string &n, const char *v) {
+             o.threads = static_cast<int>(parse_number(n, v, 1, MAX_THREADS));
+             o.threads_given = true;
+         }},
+        {"--audio", "FILE.wav", "the sound of the same stretch, " + std::to_string(AUDIO_RATE) + " Hz stereo", false,
+         [](Options &o, const std::string &, const char *v) { o.audio = v; }},
+        {"--fps", "N", "frames per second, 1.." + std::to_string(MAX_FPS) + " (default 60)", false,
+         [](Options &o, const std::string &n, const char *v) {
+             o.fps = static_cast<int>(parse_number(n, v, 1, MAX_FPS));
+             o.fps_given = true;
+         }},
+        {"--from", "MS", "where the stretch of show time starts (default 0)", false,
+         [](Options &o, const std::string &n, const char *v) {
+             o.from = static_cast<int32_t>(whole_ms(n, v));
+             o.from_given = true;
+         }},
+        {"--to", "MS", "where it ends (default: the song's end)", false,
+         [](Options &o, const std::string &n, const char *v) {
+             o.to = static_cast<int32_t>(whole_ms(n, v));
+             o.to_given = true;
+         }},
+        {"--scale", "K", "each pixel K x K, 1.." + std::to_string(MAX_SCALE) + " (default 1)", false,
+         [](Options &o, const std::string &n, const char *v) { o.scale = static_cast<int>(parse_number(n, v, 1, MAX_SCALE)); }},
+        {"--at", "MS", "one frame, with -o FILE: FILE.raw, FILE.pgm and FILE.png", false,
+         [](Options &o, const std::string &n, const char *v) {
+             o.at = static_cast<int32_t>(whole_ms(n, v));
+             o.at_given = true;
+         }},
+        {"--sheet", "FILE.png", "a contact sheet of the scenes, three to a row", false,
+         [](Options &o, const std::string &, const char *v) { o.sheet = v; }},
+        {"--scenes", nullptr, "the timeline: each scene's name and start in ms, a line each", true,
+         [](Options &, const std::string &, const char *) {
+             for (const TimelineRow &r : Timeline)
+                 std::printf("%s %d\n", r.name, r.start_ms);
+             std::exit(0);
+         }},
+        {"--version", nullptr, "the version", true,
+         [](Options &, const std::string &, const char *) {
+             std::printf("quillmoss-capture %s\n", QUILLMOSS_VERSION);
+             std::exit(0);
+         }},
+        {"--help", nullptr, "this text (also -h)", false,
+         [](Options &, const std::string &, const char *) {
+             print_help();
+             std::exit(0);
+         }},
+    };
+    return rows;
+}
+
+void print_help()
+{
+    std::printf("%s\n\n", USAGE);
+    std::printf(HELP_INTRO, MODULE_PATH, QUILLMOSS_INSTALLED_DATA);
+    std::printf("\n");
+    size_t width = 0;
+    for (const OptionRow &r : option_rows())
+        width = std::max(width, std::strlen(r.name) + (r.value ? 1 + std::strlen(r.value) : 0));
+    for (const OptionRow &r : option_rows()) {
+        const std::string left = std::string(r.name) + (r.value ? std::string(" ") + r.value : "");
+        std::printf("  %-*s  %s\n", static_cast<int>(width), left.c_str(), r.help.c_str());
+    }
+    std::printf("\nExample: quillmoss-capture --scale 4 --video quillmoss.mp4\n");
+}
+
 }  // namespace
 
 Options parse(int argc, char *argv[])
 {
     Options o;
     for (int i = 1; i < argc; i++) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> const char * {
+        const std::string arg = argv[i] == std::string("-h") ? "--help" : argv[i];
+        const OptionRow *row = nullptr;
+        for (const OptionRow &r : option_rows()) {
+            if (arg == r.name && (!r.alone || argc == 2))
+                row = &r;
+        }
+        if (!row)
+            usage_error("unknown argument '" + std::string(argv[i]) + "'");
+        const char *value = nullptr;
+        if (row->value) {
             if (i + 1 >= argc)
                 usage_error(arg + " needs a value");
-            return argv[++i];
-        };
-        if (arg == "--help" || arg == "-h") {
-            std::printf("%s\n\n", USAGE);
-            std::printf(HELP_FORMAT, MODULE_PATH, QUILLMOSS_INSTALLED_DATA, AUDIO_RATE, MAX_FPS, MAX_SCALE);
-            std::exit(0);
-        } else if (arg == "--version" && argc == 2) {
-            std::printf("quillmoss-capture %s\n", QUILLMOSS_VERSION);
-            std::exit(0);
-        } else if (arg == "--scenes" && argc == 2) {
-            for (const TimelineRow &r : Timeline)
-                std::printf("%s %d\n", r.name, r.start_ms);
-            std::exit(0);
-        } else if (arg == "--at") {
-            o.at = static_cast<int32_t>(parse_number(arg, value(), INT32_MIN, INT32_MAX));
-            o.at_given = true;
-        } else if (arg == "--fps") {
-            o.fps = static_cast<int>(parse_number(arg, value(), 1, MAX_FPS));
-            o.fps_given = true;
-        } else if (arg == "--from") {
-            o.from = static_cast<int32_t>(parse_number(arg, value(), INT32_MIN, INT32_MAX));
-            o.from_given = true;
-        } else if (arg == "--to") {
-            o.to = static_cast<int32_t>(parse_number(arg, value(), INT32_MIN, INT32_MAX));
-            o.to_given = true;
-        } else if (arg == "--scale") {
-            o.scale = static_cast<int>(parse_number(arg, value(), 1, MAX_SCALE));
-        } else if (arg == "--threads") {
-            o.threads = static_cast<int>(parse_number(arg, value(), 1, 64));
-            o.threads_given = true;
-        } else if (arg == "-o") {
-            o.output = value();
-        } else if (arg == "--audio") {
-            o.audio = value();
-        } else if (arg == "--sheet") {
-            o.sheet = value();
-        } else if (arg == "--y4m") {
-            o.y4m = value();
-        } else if (arg == "--video") {
-            o.video = value();
-        } else if (arg == "--silent") {
-            o.silent = true;
-        } else if (arg == "--preset") {
-            o.preset = value();
-        } else {
-            usage_error("unknown argument '" + arg + "'");
+            value = argv[++i];
         }
+        row->take(o, arg, value);
     }
     const int sinks = !o.output.empty() + !o.y4m.empty() + !o.video.empty() + !o.sheet.empty();
     if (sinks > 1)
