@@ -52,15 +52,34 @@ export async function startPulse(folder) {
     };
 }
 
-// launch(ENGINE, {pulse, autoplay, args, prefs, env}): a headless browser.
+// An X server of the caller's own (Xvfb), for a browser with a window;
+// returns {display: DISPLAY's value, stop()}.
+export async function startXvfb() {
+    const child = spawn('Xvfb', ['-displayfd', '3', '-noreset', '-nolisten', 'tcp', '-screen', '0', '1024x768x24'],
+        {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
+    const number = await new Promise((resolve, reject) => {
+        let text = '';
+        child.stdio[3].on('data', (chunk) => {
+            text += chunk;
+            if (text.includes('\n')) resolve(text.trim());
+        });
+        child.once('exit', (code) => reject(new Error(`Xvfb ended (${code}) before it started`)));
+    });
+    return {display: ':' + number, stop() { child.kill('SIGKILL'); }};
+}
+
+// launch(ENGINE, {pulse, autoplay, args, prefs, env, display}): a headless
+// browser, or one with a window on `display` (an X server's DISPLAY).
 // autoplay (default true) lets a page start its sound without a gesture the
 // browser counts; args are Chromium's extra switches, prefs Firefox's.
-export async function launch(engine, {pulse = null, autoplay = true, args = [], prefs = {}, env = {}, viewport} = {}) {
+export async function launch(engine, {pulse = null, autoplay = true, args = [], prefs = {}, env = {}, viewport,
+                                      display = null} = {}) {
     const environment = {...process.env, ...env};
     if (pulse) environment.PULSE_SERVER = pulse.server;
+    if (display) environment.DISPLAY = display;
     if (engine === 'firefox') {
         return puppeteer.launch({
-            browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, env: environment,
+            browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: !display, env: environment,
             extraPrefsFirefox: {
                 'media.autoplay.default': autoplay ? 0 : 1,
                 'media.autoplay.blocking_policy': 0,
@@ -72,7 +91,7 @@ export async function launch(engine, {pulse = null, autoplay = true, args = [], 
     if (engine !== 'chromium') throw new Error('unknown engine ' + engine);
     const userData = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmoss-chromium-'));
     const browser = await puppeteer.launch({
-        executablePath: '/usr/bin/chromium', headless: true, env: environment, userDataDir: userData,
+        executablePath: '/usr/bin/chromium', headless: !display, env: environment, userDataDir: userData,
         ...(viewport === undefined ? {} : {defaultViewport: viewport}),
         args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
                '--disable-component-update', '--disable-sync', '--window-size=800,600',

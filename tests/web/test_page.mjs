@@ -17,7 +17,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
-import {launch, sleep, startPulse} from './browsers.mjs';
+import {launch, sleep, startPulse, startXvfb} from './browsers.mjs';
 
 const [ENGINE, PAGE, CAPTURE, COMPOSE, SOURCE] = process.argv.slice(2).map((p, i) => (i ? path.resolve(p) : p));
 const FIREFOX = ENGINE === 'firefox';
@@ -450,20 +450,38 @@ describe(`the page in ${ENGINE}`, () => {
         assert.deepEqual(problems, [], 'messages in the console on a normal run');
     });
 
-    test('fresh starts each reach the song', async () => {
-        const runs = FIREFOX ? 20 : 5;
-        const took = [];
-        for (let i = 0; i < runs; i++) {
-            await open(`file://${PAGE}`);
-            await waitState('start', 15);
-            const pressed = Date.now();
-            await page.keyboard.press('x');
-            await waitState('playing', 2);
-            await waitForSong(10);
-            took.push((Date.now() - pressed) / 1000);
-            await endShow();
+    // Firefox's page once hung for good at the start of its sound (its
+    // page thread, its audio graph and its sound server each waiting for
+    // another when the page first asked for an output timestamp), in about
+    // one start in six on an output of 1 s latency: there, too, every start
+    // must reach the song with the page answering throughout.
+    test('fresh starts each reach the song, the page answering throughout', async () => {
+        const outputs = FIREFOX ? [['an ordinary output', 20, {}], ['an output of 1 s latency', 10, {PULSE_LATENCY_MSEC: '1000'}]]
+            : [['the output', 5, {}]];
+        for (const [what, runs, env] of outputs) {
+            const [own, p] = Object.keys(env).length ? await newBrowser({env}) : [null, page];
+            try {
+                const took = [];
+                for (let i = 0; i < runs; i++) {
+                    const answering = (promise) => Promise.race([promise, sleep(30000).then(() => {
+                        throw new Error(`${what}, start ${i + 1}: the page stopped answering`);
+                    })]);
+                    await answering(p.goto('about:blank'));
+                    await answering(p.goto(`file://${PAGE}`));
+                    await answering(waitState('start', 15, p));
+                    const pressed = Date.now();
+                    await answering(p.keyboard.press('x'));
+                    await answering(waitState('playing', 2, p));
+                    await answering(waitForSong(15, p));
+                    took.push((Date.now() - pressed) / 1000);
+                    await answering(p.keyboard.press('m'));
+                    await answering(waitState('ended', 3, p));
+                }
+                console.error(`${what}: ${runs} starts reached the song in ${Math.min(...took).toFixed(2)}..${Math.max(...took).toFixed(2)} s`);
+            } finally {
+                await own?.close();
+            }
         }
-        console.error(`${runs} starts reached the song in ${Math.min(...took).toFixed(2)}..${Math.max(...took).toFixed(2)} s`);
     });
 
     test('keys: what each does while the show plays, and silence once it has ended', async () => {
@@ -1036,44 +1054,42 @@ describe(`the page in ${ENGINE}`, () => {
         }
     });
 
-    // What each case's listener heard, for the test after this one.
-    const heardOn = {};
+    // Chromium plays into the sound server only from a window (headless, its
+    // output is a device of its own): there it runs on an X server of the
+    // test's own. Firefox is never asked its output's latency (asking can
+    // hang its page), so on a laggy output the song is heard up to that
+    // latency late there; Chromium tells it, and the song must be in step.
     test('the song as heard from the sound server: in step with its picture at a scene change and without gaps, ' +
-         'on an output of 0.3 s latency and through a held thread; without gaps on one of 1 s',
-        {skip: !FIREFOX && "Chromium's headless output is a device of its own, not the sound server"}, async () => {
-        const cases = [['an ordinary output', {}, null, true],
-            ['a page thread held 0.3 s at a time', {}, async (p) => {
+         'on outputs of 0.3 and 1 s latency and through a held thread', async () => {
+        const cases = [['an ordinary output', 0, null],
+            ['a page thread held 0.3 s at a time', 0, async (p) => {
                 for (let k = 0; k < 6; k++) {
                     await p.evaluate(() => { const end = performance.now() + 300; while (performance.now() < end) {} });
                     await sleep(700);
                 }
-            }, true],
-            ['an output of 300 ms latency', {PULSE_LATENCY_MSEC: '300'}, null, true],
-            ['an output of 1000 ms latency', {PULSE_LATENCY_MSEC: '1000'}, null, false]];
-        for (const [what, env, during, timed] of cases) {
-            // The shared browser where no setting of its own is needed.
-            const [own, p] = Object.keys(env).length ? await newBrowser({env}) : [null, page];
-            try {
-                const {offset, silent} = await heardSong(p, during || undefined);
-                heardOn[what] = offset;
-                console.error(`${what}: the second scene's first notes heard ${offset} ms after their picture; ${silent} ms of the song silent`);
-                if (timed) assert.ok(offset >= -100 && offset <= 200, `${what}: heard ${offset} ms after the picture (allowed -100..200)`);
-                assert.ok(silent <= 100, `${what}: ${silent} ms of the song came out silent`);
-            } finally {
-                await own?.close();
+            }],
+            ['an output of 300 ms latency', 300, null],
+            ['an output of 1000 ms latency', 1000, null]];
+        const xvfb = FIREFOX ? null : await startXvfb();
+        try {
+            for (const [what, latency, during] of cases) {
+                const env = latency ? {PULSE_LATENCY_MSEC: String(latency)} : {};
+                // The shared browser where no setting of its own is needed.
+                const [own, p] = FIREFOX && !latency ? [null, page] : await newBrowser({env, display: xvfb?.display});
+                try {
+                    const {offset, silent} = await heardSong(p, during || undefined);
+                    console.error(`${what}: the second scene's first notes heard ${offset} ms after their picture; ${silent} ms of the song silent`);
+                    const late = FIREFOX ? latency : 0;
+                    assert.ok(offset >= -100 && offset <= late + 100,
+                              `${what}: heard ${offset} ms after the picture (allowed -100..${late + 100})`);
+                    assert.ok(silent <= 100, `${what}: ${silent} ms of the song came out silent`);
+                } finally {
+                    await own?.close();
+                }
             }
+        } finally {
+            xvfb?.stop();
         }
-    });
-
-    // Known fault, left open: on a 1-s output Firefox's output timestamps
-    // do not tell the page where the sound is heard, and the song is heard
-    // up to half a second off its picture (late in some runs, early in
-    // others).
-    test('on an output of 1 s latency the song is heard in step with its picture',
-        {skip: !FIREFOX && "Chromium's headless output is a device of its own, not the sound server",
-         todo: 'on a 1-s output in Firefox the song is heard up to 0.5 s off its picture'}, () => {
-        const offset = heardOn['an output of 1000 ms latency'];
-        assert.ok(offset !== undefined && offset >= -100 && offset <= 200, `heard ${offset} ms after the picture`);
     });
 
     test('a browser without WebAssembly gets a message', async () => {

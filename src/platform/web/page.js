@@ -30,11 +30,11 @@
 // frames (how many have been drawn), frameMs (the show time of the last
 // one), clockZero (the show clock's zero in performance.now() time),
 // latencyMs (how far the audio being made runs ahead of the audio being
-// heard), songHeard() (the output's last report: the song's second heard at
+// heard, as far as the browser tells), songHeard() (the output's last report: the song's second heard at
 // an audio time) and screenKeptOn() (whether the page holds a screen wake
 // lock).
-// Scripts should read no AudioContext's outputLatency: in Firefox that can
-// block the page.
+// Scripts should not ask Firefox's AudioContext for its outputLatency or
+// an output timestamp: that can hang the page for good (see ASK_OUTPUT).
 (function () {
     'use strict';
     const WIDTH = 160, HEIGHT = 128;
@@ -51,6 +51,14 @@
     const RESUME_WAIT_MS = 2500; // a context the page resumed that still does not run (Firefox's takes 2 s at times)
     const HOLD_TO_END_MS = 1000;
     const HOLD_SLOP_PX = 10;     // a finger that moves further is not holding still
+    // Whether the browser may be asked about its sound output (an output
+    // timestamp, outputLatency). Firefox answers the first such question by
+    // asking its sound server while it holds its audio graph's lock; should
+    // the server be handing the graph a block to fill at that moment, the
+    // page's thread, the graph and the server each wait for another, and
+    // the page never answers again (one start in six on an output of 1 s
+    // latency). Asking only between two blocks did not avoid it.
+    const ASK_OUTPUT = !/\bFirefox\//.test(navigator.userAgent);
 
     // The device in hand: a touch screen (its main pointer a finger) or a
     // keyboard and a mouse.
@@ -285,6 +293,7 @@
             if (audio.state === 'running') {
                 if (ran) {
                     fresh.length = 0;
+                    steps.length = 0;
                     drift = null;
                     lastAudioTime = lastCurrent = -1;
                     soundNote('');
@@ -356,11 +365,18 @@
         // page's thread is then still the one from before, and would put the
         // zero as far back as the page was held.
         // The timestamp is asked for only when the context's time has moved
-        // since the last look: Firefox answers by asking its audio thread,
-        // which can hold the page up (and once held it for good), and its
-        // time moves in steps a tenth of a second or more apart, between
-        // which a timestamp tells nothing new.
+        // since the last look: its time moves in steps, between which a
+        // timestamp tells nothing new.
+        // Firefox is never asked (ASK_OUTPUT): its first answer about the
+        // output can hang the page for good. There the reading is the
+        // context's time at the moment of the look, as if heard then, which
+        // is all Firefox's timestamps tell anyway (it moves a timestamp's
+        // frame and its moment back by the same output latency, which so
+        // cancels out): the song is in step with the sound the page makes,
+        // and heard as much later as the output's latency (a few tens of ms
+        // on a desktop's output).
         const fresh = [];  // [performance.now(), zero] just after the audio time moved
+        const steps = [];  // [performance.now(), how far the audio time moved since the last look]
         let lastAudioTime = -1, lastSent = -Infinity, lastRead = performance.now(), drift = null;
         let lastCurrent = -1, latency = 0;
         function readZero() {
@@ -371,16 +387,25 @@
             const current = audio.currentTime;
             if (audio.state !== 'running' || current < 0.2) return;
             if (current !== lastCurrent) {
+                if (lastCurrent >= 0 && !held) steps.push([now, current - lastCurrent]);
                 lastCurrent = current;
-                const stamp = audio.getOutputTimestamp();
-                if (!(stamp.contextTime > 0 && stamp.performanceTime > 0)) return;
-                // The output's latency (the audio time being rendered ahead
-                // of the one heard): an output that takes it in large bursts
-                // needs as much again queued, and some.
-                latency = Math.max(0, current - stamp.contextTime);
-                if (stamp.contextTime !== lastAudioTime) {
-                    lastAudioTime = stamp.contextTime;
-                    if (!held) fresh.push([now, stamp.contextTime + (clockZero - stamp.performanceTime) / 1000]);
+                let audioTime = current, heardAt = now;
+                if (ASK_OUTPUT) {
+                    const stamp = audio.getOutputTimestamp();
+                    if (!(stamp.contextTime > 0 && stamp.performanceTime > 0)) return;
+                    audioTime = stamp.contextTime;
+                    heardAt = stamp.performanceTime;
+                }
+                // How far the audio being made runs ahead of the audio heard:
+                // the output's latency where the browser tells it, and at
+                // least the largest step of the audio time of late (an output
+                // that takes the sound in large bursts needs as much again
+                // queued, and some).
+                while (steps.length && steps[0][0] < now - ZERO_WINDOW_MS) steps.shift();
+                latency = Math.max(0, current - audioTime, ...steps.map(([, step]) => step));
+                if (audioTime !== lastAudioTime) {
+                    lastAudioTime = audioTime;
+                    if (!held) fresh.push([now, audioTime + (clockZero - heardAt) / 1000]);
                 }
             }
             while (fresh.length && fresh[0][0] < now - ZERO_WINDOW_MS) fresh.shift();
