@@ -701,8 +701,11 @@ describe(`the page in ${ENGINE}`, () => {
                 await waitState('start', 15, p);
                 await p.keyboard.press('x');
                 await waitForSong(15, p);
-                // The page's own figure: reading outputLatency can block Firefox's page.
-                const outputLatency = await p.evaluate(() => window.quillmoss.latencyMs);
+                // The page's own figure (asking Firefox for its outputLatency
+                // can hang its page), which follows the output's steps once
+                // it has seen a few.
+                const outputLatency = await waitUntil((least) => window.quillmoss.latencyMs >= least && window.quillmoss.latencyMs,
+                                                      3, latency * 0.3, p);
                 assert.ok(outputLatency >= latency * 0.3, `${latency}: an output latency of ${outputLatency} ms`);
                 await p.evaluate(() => { const end = performance.now() + 1500; while (performance.now() < end) {} });
                 const stallEnd = await p.evaluate(() => performance.now());
