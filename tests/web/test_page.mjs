@@ -132,6 +132,21 @@ const note = (p = page) => p.evaluate(() => {
 const showTime = () => js(() => window.quillmoss.frameMs);
 const syncMs = (p = page) => p.evaluate(() => window.quillmoss.syncMs());
 
+// `promise`, or a failure when it has not settled within `seconds`: a page
+// that stops answering fails the test at once rather than at the
+// protocol's time limit.
+async function answered(promise, seconds, what) {
+    let timer;
+    const late = new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new Error(`${what}: the page stopped answering`)), seconds * 1000);
+    });
+    try {
+        return await Promise.race([promise, late]);
+    } finally {
+        clearTimeout(timer);
+    }
+}
+
 // Polls until fn (run in the page) returns something true; that, or the last falsy value.
 async function waitUntil(fn, seconds, arg, p = page) {
     const deadline = Date.now() + seconds * 1000;
@@ -463,11 +478,8 @@ describe(`the page in ${ENGINE}`, () => {
             try {
                 const took = [];
                 for (let i = 0; i < runs; i++) {
-                    const answering = (promise) => Promise.race([promise, sleep(30000).then(() => {
-                        throw new Error(`${what}, start ${i + 1}: the page stopped answering`);
-                    })]);
-                    await answering(p.goto('about:blank'));
-                    await answering(p.goto(`file://${PAGE}`));
+                    const answering = (promise) => answered(promise, 30, `${what}, start ${i + 1}`);
+                    await answering(open(`file://${PAGE}`, p));
                     await answering(waitState('start', 15, p));
                     const pressed = Date.now();
                     await answering(p.keyboard.press('x'));

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -154,13 +153,12 @@ void print_help()
     std::printf("%s\n\n", USAGE);
     std::printf(HELP_INTRO, MODULE_PATH, QUILLMOSS_INSTALLED_DATA);
     std::printf("\n");
+    const auto left = [](const OptionRow &r) { return std::string(r.name) + (r.value ? std::string(" ") + r.value : ""); };
     size_t width = 0;
     for (const OptionRow &r : option_rows())
-        width = std::max(width, std::strlen(r.name) + (r.value ? 1 + std::strlen(r.value) : 0));
-    for (const OptionRow &r : option_rows()) {
-        const std::string left = std::string(r.name) + (r.value ? std::string(" ") + r.value : "");
-        std::printf("  %-*s  %s\n", static_cast<int>(width), left.c_str(), r.help.c_str());
-    }
+        width = std::max(width, left(r).size());
+    for (const OptionRow &r : option_rows())
+        std::printf("  %-*s  %s\n", static_cast<int>(width), left(r).c_str(), r.help.c_str());
     std::printf("\nExample: quillmoss-capture --scale 4 --video quillmoss.mp4\n");
 }
 

@@ -80,7 +80,6 @@ int64_t song_ms(MODULE *module)
     return units * 1000 / 1024;
 }
 
-
 void set_up(const SoundOutput &output)
 {
     MikMod_RegisterAllDrivers();

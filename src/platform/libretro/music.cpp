@@ -32,7 +32,6 @@ void warn(const char *what, const char *why)
     core_warning(text);
 }
 
-
 }  // namespace
 
 void music_setup(MusicState *music, const SoundOutput &)
@@ -46,7 +45,8 @@ void music_setup(MusicState *music, const SoundOutput &)
     music->sound_ready = 1;
     music->module = load_module_memory(EMBEDDED_SONG, EMBEDDED_SONG_SIZE, &why);
     // Its length as the capture tool measures it.
-    const int64_t length = music->module ? measure_song_ms(load_module_memory(EMBEDDED_SONG, EMBEDDED_SONG_SIZE, &why)) : -1;
+    const int64_t length =
+        music->module ? measure_song_ms(load_module_memory(EMBEDDED_SONG, EMBEDDED_SONG_SIZE, &why)) : -1;
     if (length < 0) {
         warn("Could not load module", why);
         if (music->module)

@@ -30,9 +30,9 @@
 // frames (how many have been drawn), frameMs (the show time of the last
 // one), clockZero (the show clock's zero in performance.now() time),
 // latencyMs (how far the audio being made runs ahead of the audio being
-// heard, as far as the browser tells), songHeard() (the output's last report: the song's second heard at
-// an audio time) and screenKeptOn() (whether the page holds a screen wake
-// lock).
+// heard, as far as the browser tells), songHeard() (the output's last
+// report: the song's second heard at an audio time) and screenKeptOn()
+// (whether the page holds a screen wake lock).
 // Scripts should not ask Firefox's AudioContext for its outputLatency or
 // an output timestamp: that can hang the page for good (see ASK_OUTPUT).
 (function () {
