@@ -4,6 +4,7 @@
 #include <mikmod.h>
 
 #include <cstdint>
+#include <string>
 
 #include "song/song.h"
 
@@ -25,6 +26,12 @@ bool song_open_silent_mixer(const char **why, int rate = MIX_RATE, UWORD extra_m
 // with *why set to the reason (libmikmod's own text when it refused the
 // file). libmikmod must have been initialised.
 MODULE *load_module_file(const char *path, const char **why);
+
+// The folder the running program's file is in ("" when the system cannot
+// say): where a song that travels with the program sits (the Windows zip,
+// an install's data folder relative to the capture tool). The same per-OS
+// file as load_module_file finds it.
+std::string program_folder();
 
 // The same from a copy of a module file held in memory (the libretro core
 // carries its song inside itself).

@@ -1,11 +1,13 @@
 // Loading the song where files are POSIX's (Linux, and the page's own
 // file system): for the desktop's music, the page's and the capture tool's
-// offline render. module_file_windows.cpp is Windows' way.
+// offline render; and the program's own folder, where a song may travel with
+// it. module_file_windows.cpp is Windows' way.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "song/mixer.h"
 
@@ -36,4 +38,16 @@ MODULE *load_module_file(const char *path, const char **why)
     if (!module)
         *why = MikMod_strerror(MikMod_errno);
     return module;
+}
+
+std::string program_folder()
+{
+    char *exe = realpath("/proc/self/exe", nullptr);
+    if (!exe)
+        return "";
+    std::string path = exe;
+    std::free(exe);
+    const size_t slash = path.find_last_of('/');
+    path.resize(slash == 0 ? 1 : slash);
+    return path;
 }

@@ -8,7 +8,7 @@
 #include "gfx/frame.h"
 #include "output_file.h"
 #include "core/timeline.h"
-#include "song/song.h"
+#include "song/mixer.h"
 #include "system.h"
 
 std::string find_song()

@@ -19,9 +19,6 @@ std::string shell_word(const std::string &text);
 // How to get ffmpeg here, for a message that says it is missing.
 const char *ffmpeg_advice();
 
-// The folder the running program's file is in ("" when unknown).
-std::string program_folder();
-
 // Ctrl-C (and SIGTERM where there is one) only sets a flag, interrupted(),
 // which every long loop of the tools checks, so that what is being written
 // is removed rather than left half-done. A reader that goes away shows as a

@@ -48,16 +48,6 @@ int process_id()
     return static_cast<int>(getpid());
 }
 
-std::string program_folder()
-{
-    char *exe = realpath("/proc/self/exe", nullptr);
-    if (!exe)
-        return "";
-    const std::string path = exe;
-    std::free(exe);
-    return folder_of(path);
-}
-
 void catch_interrupts()
 {
     // Without SA_RESTART: a call that blocks for good (opening a FIFO that

@@ -82,13 +82,6 @@ const char *ffmpeg_advice()
     return "put ffmpeg.exe in a folder on the PATH, or beside quillmoss-capture.exe";
 }
 
-std::string program_folder()
-{
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return n > 0 && n < MAX_PATH ? folder_of(std::string(path, n)) : "";
-}
-
 void catch_interrupts()
 {
     // Standard output carries binary streams (--y4m -, --audio -): byte for

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/desktop/desktop.h"
-#include "song/song.h"
+#include "song/mixer.h"
 
 void desktop_open_console()
 {
@@ -47,13 +47,10 @@ std::string desktop_song_path()
     struct stat st;
     if (stat(MODULE_PATH, &st) == 0)
         return MODULE_PATH;
-    char exe[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
+    const std::string folder = program_folder();
+    if (folder.empty())
         return MODULE_PATH;
-    std::string beside(exe, n);
-    beside.resize(beside.find_last_of("\\/") + 1);
-    beside += MODULE_PATH;
+    const std::string beside = folder + "\\" + MODULE_PATH;
     return stat(beside.c_str(), &st) == 0 ? beside : MODULE_PATH;
 }
 
