@@ -168,15 +168,15 @@ MIKMOD_FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=s
 fuzz: test-build
 	@scripts/install-deps fuzz
 	scripts/build-libmikmod $(FUZZ)/libmikmod clang "$(MIKMOD_FUZZ_FLAGS)"
+	cmake --preset fuzz
+	cmake --build $(FUZZ)/build -j$(JOBS)
 	mkdir -p $(FUZZ)/corpus $(FUZZ)/findings
-	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined tests/song/fuzz_module.cpp src/song/mixer.cpp \
-	    -Isrc -I$(FUZZ)/libmikmod/include $(FUZZ)/libmikmod/lib/libmikmod.a -lpthread -lm -o $(FUZZ)/fuzz_module
 	cp $(SONG) $(FUZZ)/corpus/song.mod
 	for n in 1 2 3; do $(BUILD)/compose --patterns $$n $(FUZZ)/corpus/short-$$n.mod; done
 	python3 tests/song/fixtures/make_modules.py $(FUZZ)/corpus
 	# The library has known faults (README): go on past each crash, so that a
 	# run collects every distinct one in findings/.
-	cd $(FUZZ) && ./fuzz_module -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+	cd $(FUZZ) && build/fuzz_module -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
 	    -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
 	    -artifact_prefix=findings/ corpus
 

@@ -20,7 +20,7 @@ else()
   add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
 endif()
 
-add_song_library()
+add_song_library(quillmoss_song PkgConfig::MIKMOD)
 
 # The displays behind src/platform/display.h, chosen when linking. Object
 # libraries, so that their code is linked whole into every program that uses

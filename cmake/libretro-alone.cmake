@@ -7,11 +7,8 @@ set(QUILLMOSS_SOUNDTRACK "" CACHE FILEPATH "the composed soundtrack")
 if(NOT EXISTS "${QUILLMOSS_MIKMOD_DIR}/lib/libmikmod.a" OR NOT EXISTS "${QUILLMOSS_SOUNDTRACK}")
   message(FATAL_ERROR "the core alone needs QUILLMOSS_MIKMOD_DIR and QUILLMOSS_SOUNDTRACK (make libretro sets them)")
 endif()
-add_library(PkgConfig::MIKMOD INTERFACE IMPORTED)
-set_target_properties(PkgConfig::MIKMOD PROPERTIES
-  INTERFACE_INCLUDE_DIRECTORIES ${QUILLMOSS_MIKMOD_DIR}/include
-  INTERFACE_LINK_LIBRARIES "${QUILLMOSS_MIKMOD_DIR}/lib/libmikmod.a;m")
-add_song_library()
+import_built_mikmod(PkgConfig::MIKMOD ${QUILLMOSS_MIKMOD_DIR} m)
+add_song_library(quillmoss_song PkgConfig::MIKMOD)
 set(QUILLMOSS_SONG_FILE ${QUILLMOSS_SOUNDTRACK})
 include(cmake/libretro.cmake)
 # Shipped stripped, as frontends' core folders hold them.

@@ -15,11 +15,8 @@ endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 # libmikmod built for WebAssembly, under the name every build gives it.
-add_library(PkgConfig::MIKMOD INTERFACE IMPORTED)
-set_target_properties(PkgConfig::MIKMOD PROPERTIES
-  INTERFACE_INCLUDE_DIRECTORIES ${QUILLMOSS_MIKMOD_DIR}/include
-  INTERFACE_LINK_LIBRARIES ${QUILLMOSS_MIKMOD_DIR}/lib/libmikmod.a)
-add_song_library()
+import_built_mikmod(PkgConfig::MIKMOD ${QUILLMOSS_MIKMOD_DIR})
+add_song_library(quillmoss_song PkgConfig::MIKMOD)
 
 set(WEB ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web)
 add_executable(quillmoss src/platform/web/main.cpp src/platform/web/display.cpp src/platform/web/music.cpp
