@@ -30,6 +30,15 @@ export async function startPulse(folder) {
             const run = spawnSync('pactl', ['list', 'short', 'sink-inputs'], {env: {...process.env, PULSE_SERVER: server}});
             return String(run.stdout).split('\n').filter((line) => line.trim()).length;
         },
+        // How long the server holds sound played into it before a listener
+        // hears it (the largest of its streams' buffer and sink latencies,
+        // ms); null with no stream.
+        heldMs() {
+            const run = spawnSync('pactl', ['list', 'sink-inputs'], {env: {...process.env, PULSE_SERVER: server}, encoding: 'utf8'});
+            const held = [...String(run.stdout).matchAll(/Buffer Latency: (\d+) usec\s+Sink Latency: (\d+) usec/g)]
+                .map(([, buffer, sink]) => Math.round((Number(buffer) + Number(sink)) / 1000));
+            return held.length ? Math.max(...held) : null;
+        },
         // Starts recording the sink; stop() returns the RMS level of what
         // was heard, in dBFS (-Infinity for digital silence).
         record() {

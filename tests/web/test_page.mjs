@@ -318,8 +318,10 @@ function contrast(a, b) {
 // show plays on page p past the second scene's first notes, then matched by
 // av_offset against the capture tool's render of the song (bench/). Returns
 // how long after its picture the sound of the second scene's first notes
-// was heard (ms), and how many ms of the song between 4 and 15 s came out
-// silent. `during(p)` runs while the show plays (a held thread, say).
+// was heard (ms), how sure that match is (av_offset's correlation), how many
+// ms of the song between 4 and 15 s came out silent, and the most the sound
+// server held of the page's sound meanwhile (ms). `during(p)` runs while the
+// show plays (a held thread, say).
 const RECORDER = path.join(path.dirname(CAPTURE), 'sink_recorder');
 const AV_OFFSET = path.join(path.dirname(CAPTURE), 'av_offset');
 async function heardSong(p, during = async () => {}) {
@@ -332,6 +334,7 @@ async function heardSong(p, during = async () => {}) {
     }
     const raw = path.join(TMP, 'heard.raw'), times = path.join(TMP, 'heard.times');
     fs.rmSync(times, {force: true});
+    let held = 0, done = false;
     const recorder = spawn(RECORDER, ['quillmoss_null', raw, times], {env: {...process.env, PULSE_SERVER: pulse.server},
         stdio: 'ignore'});
     try {
@@ -341,19 +344,30 @@ async function heardSong(p, during = async () => {}) {
         await waitState('start', 15, p);
         await p.keyboard.press('x');
         await waitForSong(15, p);
-        // The clock's zero in the wall clock's seconds, as the recorder dates its reads.
-        const zero = await p.evaluate(() => (performance.timeOrigin + window.quillmoss.clockZero) / 1000);
-        await during(p);
-        await waitUntil((ms) => window.quillmoss.frameMs >= ms, 60, second + 3500, p);
+        // What the server holds of the page's sound, read while the song plays.
+        const sampling = (async () => {
+            while (!done) {
+                held = Math.max(held, pulse.heldMs() ?? 0);
+                await sleep(200);
+            }
+        })();
+        try {
+            await during(p);
+            await waitUntil((ms) => window.quillmoss.frameMs >= ms, 60, second + 3500, p);
+        } finally {
+            done = true;
+            await sampling;
+        }
     } finally {
         recorder.kill('SIGINT');
         await new Promise((resolve) => recorder.once('close', resolve));
     }
+    // The clock's zero in the wall clock's seconds, as the recorder dates its reads.
     const zero = await p.evaluate(() => (performance.timeOrigin + window.quillmoss.clockZero) / 1000);
     const run = spawnSync(AV_OFFSET, [raw, times, reference, zero.toFixed(6), String(second)], {encoding: 'utf8'});
-    const row = /^\| [0-9.]+ \| (-?\d+) \|/m.exec(run.stdout);
+    const row = /^\| [0-9.]+ \| (-?\d+) \| ([0-9.]+) \|/m.exec(run.stdout);
     assert.ok(run.status === 0 && row, `the second scene's first notes were not heard: ${run.stdout}`);
-    const offset = Number(row[1]);
+    const offset = Number(row[1]), correlation = Number(row[2]);
     // Gaps: 10-ms stretches of the song, placed by that offset and the
     // recorder's dates, loud in the render and silent in the recording.
     const rec = fs.readFileSync(raw), ref = fs.readFileSync(reference);
@@ -372,7 +386,7 @@ async function heardSong(p, during = async () => {}) {
         if (44 + 4 * (refFrame + 441) > ref.length || 4 * (framesBefore + 441) > rec.length) continue;
         if (level(ref, refFrame, 441, 44) > -40 && level(rec, framesBefore, 441, 0) < -60) silent += 10;
     }
-    return {offset, silent};
+    return {offset, correlation, silent, held};
 }
 
 before(async () => {
@@ -1072,8 +1086,10 @@ describe(`the page in ${ENGINE}`, () => {
     // Chromium plays into the sound server only from a window (headless, its
     // output is a device of its own): there it runs on an X server of the
     // test's own. Firefox is never asked its output's latency (asking can
-    // hang its page), so on a laggy output the song is heard up to that
-    // latency late there; Chromium tells it, and the song must be in step.
+    // hang its page), so there the song is heard as late as the server holds
+    // its sound, read from the server while it plays (a stream asked for 1 s
+    // holds about 0.5 s, mostly; once, after a busy start, 1.4 s), and no
+    // more or less; Chromium tells it, and the song must be in step.
     test('the song as heard from the sound server: in step with its picture at a scene change and without gaps, ' +
          'on outputs of 0.3 and 1 s latency and through a held thread', async () => {
         const cases = [['an ordinary output', 0, null],
@@ -1092,11 +1108,18 @@ describe(`the page in ${ENGINE}`, () => {
                 // The shared browser where no setting of its own is needed.
                 const [own, p] = FIREFOX && !latency ? [null, page] : await newBrowser({env, display: xvfb?.display});
                 try {
-                    const {offset, silent} = await heardSong(p, during || undefined);
-                    console.error(`${what}: the second scene's first notes heard ${offset} ms after their picture; ${silent} ms of the song silent`);
-                    const late = FIREFOX ? latency : 0;
-                    assert.ok(offset >= -100 && offset <= late + 100,
-                              `${what}: heard ${offset} ms after the picture (allowed -100..${late + 100})`);
+                    const {offset, correlation, silent, held} = await heardSong(p, during || undefined);
+                    console.error(`${what}: the second scene's first notes heard ${offset} ms after their picture ` +
+                                  `(correlation ${correlation}); ${silent} ms of the song silent; the server held ` +
+                                  `at most ${held} ms`);
+                    // Chromium tells the page what its output holds, and the
+                    // page puts the song in step with it; Firefox is not asked
+                    // (page.js, ASK_OUTPUT), so its song may be as late as
+                    // what the sound server holds of it, and no later.
+                    const late = FIREFOX ? held : 0;
+                    assert.ok(Math.abs(offset - late) <= 100,
+                              `${what}: heard ${offset} ms after the picture (allowed ${late - 100}..${late + 100}; ` +
+                              `correlation ${correlation})`);
                     assert.ok(silent <= 100, `${what}: ${silent} ms of the song came out silent`);
                 } finally {
                     await own?.close();
