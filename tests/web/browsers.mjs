@@ -22,20 +22,20 @@ export async function startPulse(folder) {
     for (let i = 0; i < 200 && !fs.existsSync(socket); i++) await sleep(25);
     if (!fs.existsSync(socket)) throw new Error('PulseAudio did not start: ' + fs.readFileSync(path.join(folder, 'pulse.log'), 'utf8'));
     const server = 'unix:' + socket;
+    const pactl = (...args) => String(spawnSync('pactl', args, {env: {...process.env, PULSE_SERVER: server},
+        encoding: 'utf8'}).stdout);
     return {
         server,
         stop() { child.kill('SIGKILL'); },
         // How many streams play into the server now.
         streams() {
-            const run = spawnSync('pactl', ['list', 'short', 'sink-inputs'], {env: {...process.env, PULSE_SERVER: server}});
-            return String(run.stdout).split('\n').filter((line) => line.trim()).length;
+            return pactl('list', 'short', 'sink-inputs').split('\n').filter((line) => line.trim()).length;
         },
         // How long the server holds sound played into it before a listener
         // hears it (the largest of its streams' buffer and sink latencies,
         // ms); null with no stream.
         heldMs() {
-            const run = spawnSync('pactl', ['list', 'sink-inputs'], {env: {...process.env, PULSE_SERVER: server}, encoding: 'utf8'});
-            const held = [...String(run.stdout).matchAll(/Buffer Latency: (\d+) usec\s+Sink Latency: (\d+) usec/g)]
+            const held = [...pactl('list', 'sink-inputs').matchAll(/Buffer Latency: (\d+) usec\s+Sink Latency: (\d+) usec/g)]
                 .map(([, buffer, sink]) => Math.round((Number(buffer) + Number(sink)) / 1000));
             return held.length ? Math.max(...held) : null;
         },

@@ -1087,9 +1087,9 @@ describe(`the page in ${ENGINE}`, () => {
     // output is a device of its own): there it runs on an X server of the
     // test's own. Firefox is never asked its output's latency (asking can
     // hang its page), so there the song is heard as late as the server holds
-    // its sound, read from the server while it plays (a stream asked for 1 s
-    // holds about 0.5 s, mostly; once, after a busy start, 1.4 s), and no
-    // more or less; Chromium tells it, and the song must be in step.
+    // its sound (a stream asked for 1 s holds about 0.5 s, mostly; once,
+    // after a busy start, 1.4 s); Chromium tells it, and the song must be in
+    // step.
     test('the song as heard from the sound server: in step with its picture at a scene change and without gaps, ' +
          'on outputs of 0.3 and 1 s latency and through a held thread', async () => {
         const cases = [['an ordinary output', 0, null],
@@ -1112,10 +1112,9 @@ describe(`the page in ${ENGINE}`, () => {
                     console.error(`${what}: the second scene's first notes heard ${offset} ms after their picture ` +
                                   `(correlation ${correlation}); ${silent} ms of the song silent; the server held ` +
                                   `at most ${held} ms`);
-                    // Chromium tells the page what its output holds, and the
-                    // page puts the song in step with it; Firefox is not asked
-                    // (page.js, ASK_OUTPUT), so its song may be as late as
-                    // what the sound server holds of it, and no later.
+                    // Chromium's song in step with its picture; Firefox's
+                    // (not asked, page.js's ASK_OUTPUT) as late as what the
+                    // server held of it, no more and no less.
                     const late = FIREFOX ? held : 0;
                     assert.ok(Math.abs(offset - late) <= 100,
                               `${what}: heard ${offset} ms after the picture (allowed ${late - 100}..${late + 100}; ` +
