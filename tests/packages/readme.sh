@@ -2,12 +2,12 @@
 # Every command of the README, as written, in the order written, in a fresh
 # copy of the working tree's tracked files (a newcomer's clone: the first
 # `make run` builds everything): each line of its ```sh blocks, with a
-# scratch HOME (so that ~/.local is the test's own) and a private
-# 1280 x 1024 Xvfb. A line that starts the show is run in
-# the background: its window must have the size the README promises (what
-# --scale, --fullscreen and --scale auto make on this screen), it must draw,
-# and "m" must end it with status 0, the music playing (a PulseAudio server
-# of the test's own). Every other line must end with status 0.
+# scratch HOME (so that ~/.local is the test's own; the caches stay the
+# contributor's) and a private 1280 x 1024 Xvfb. A line that starts the show
+# is run in the background: its window must have the size the README
+# promises (what --scale, --fullscreen and --scale auto make on this screen),
+# it must draw, and "m" must end it with status 0, the music playing (a
+# PulseAudio server of the test's own). Every other line must end with status 0.
 # `make test` is the one line not run: this test is part of it.
 #   readme.sh SOURCE_DIR SHIM
 set -u
@@ -18,6 +18,12 @@ on_exit='kill -KILL ${server:-} ${pulse:-} 2>/dev/null'
 SCREEN_W=1280 SCREEN_H=1024
 start_xvfb "$work/display" -screen 0 ${SCREEN_W}x${SCREEN_H}x24
 start_pulse "$work"   # a desktop's sound server, for the music
+# The contributor's caches stay theirs: what a newcomer's second clone
+# finds, and what this run's builds already filled (compiled objects, the
+# libraries built from Debian's sources for the page, Windows and the cores).
+. "$SRC/scripts/dep-cache.sh"
+export QUILLMOSS_CACHE=$cache_root
+command -v ccache >/dev/null && CCACHE_DIR=$(ccache -k cache_dir) && export CCACHE_DIR
 export HOME="$work/home"
 mkdir -p "$HOME" "$work/clone"
 git -C "$SRC" ls-files -z | (cd "$SRC" && xargs -0 cp --parents -t "$work/clone") || fail "copying the tracked files"
