@@ -13,9 +13,11 @@ scratch_folder
 mkdir "$work/bin"
 # apt-get source or download: records the folder's mode, owner and path,
 # then (with HOLD set) waits to be interrupted; fails, downloading nothing.
+# Asked only what it would download, it names nothing.
 cat >"$work/bin/apt-get" <<'STANDIN'
 #!/bin/sh
 case " $* " in
+*" --print-uris "*) exit 0 ;;   # what would be downloaded: nothing
 *" source "*|*" download "*)
     stat -c '%a %U %n' "$PWD" >>"$LOG"
     [ -n "${HOLD:-}" ] && exec sleep 60
