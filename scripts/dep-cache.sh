@@ -8,6 +8,12 @@
 # QUILLMOSS_CACHE=off turns it off.
 cache_root=${QUILLMOSS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmoss}
 
+# cache_usable: true when the cache is on and its folder is there or can be
+# made (a cache that cannot be used is no failure of a build).
+cache_usable() {
+    [ "$cache_root" != off ] && mkdir -p "$cache_root" 2>/dev/null
+}
+
 # cache_key TEXT...: the key of an entry; a TEXT that names a file stands
 # for the file's contents.
 cache_key() {
@@ -27,8 +33,7 @@ cache_fetch() {
 # cache_store NAME KEY DIR: keeps DIR/include and DIR/lib as the entry,
 # whole or not at all (a failure to keep it is no failure of the build).
 cache_store() {
-    [ "$cache_root" != off ] || return 0
-    mkdir -p "$cache_root" 2>/dev/null || return 0
+    cache_usable || return 0
     part=$(mktemp -d "$cache_root/.part-XXXXXX" 2>/dev/null) || return 0
     if cp -R "$3/include" "$3/lib" "$part/" && touch "$part/complete"; then
         rm -rf "$cache_root/$1-$2"

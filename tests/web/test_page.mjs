@@ -1087,8 +1087,8 @@ describe(`the page in ${ENGINE}`, () => {
     // output is a device of its own): there it runs on an X server of the
     // test's own. Firefox is never asked its output's latency (asking can
     // hang its page), so there the song is heard as late as the server holds
-    // its sound (a stream asked for 1 s holds about 0.5 s, mostly; once,
-    // after a busy start, 1.4 s); Chromium tells it, and the song must be in
+    // its sound, read from the server while the song plays (a stream asked
+    // for 1 s holds about 0.5 s); Chromium tells it, and the song must be in
     // step.
     test('the song as heard from the sound server: in step with its picture at a scene change and without gaps, ' +
          'on outputs of 0.3 and 1 s latency and through a held thread', async () => {
