@@ -334,7 +334,7 @@ async function heardSong(p, during = async () => {}) {
     }
     const raw = path.join(TMP, 'heard.raw'), times = path.join(TMP, 'heard.times');
     fs.rmSync(times, {force: true});
-    let held = 0, done = false;
+    let held = 0, done = false, zero = null;
     const recorder = spawn(RECORDER, ['quillmoss_null', raw, times], {env: {...process.env, PULSE_SERVER: pulse.server},
         stdio: 'ignore'});
     try {
@@ -354,6 +354,8 @@ async function heardSong(p, during = async () => {}) {
         try {
             await during(p);
             await waitUntil((ms) => window.quillmoss.frameMs >= ms, 60, second + 3500, p);
+            // The clock's zero in the wall clock's seconds, as the recorder dates its reads.
+            zero = await p.evaluate(() => (performance.timeOrigin + window.quillmoss.clockZero) / 1000);
         } finally {
             done = true;
             await sampling;
@@ -361,9 +363,11 @@ async function heardSong(p, during = async () => {}) {
     } finally {
         recorder.kill('SIGINT');
         await new Promise((resolve) => recorder.once('close', resolve));
+        // The show plays on otherwise: a browser kept for the next case
+        // would put its song into that case's recording too, and the notes
+        // found there could be this song's.
+        await p.goto('about:blank').catch(() => {});
     }
-    // The clock's zero in the wall clock's seconds, as the recorder dates its reads.
-    const zero = await p.evaluate(() => (performance.timeOrigin + window.quillmoss.clockZero) / 1000);
     const run = spawnSync(AV_OFFSET, [raw, times, reference, zero.toFixed(6), String(second)], {encoding: 'utf8'});
     const row = /^\| [0-9.]+ \| (-?\d+) \| ([0-9.]+) \|/m.exec(run.stdout);
     assert.ok(run.status === 0 && row, `the second scene's first notes were not heard: ${run.stdout}`);
