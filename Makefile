@@ -15,7 +15,7 @@ TSAN := build-tsan
 FUZZ := build-fuzz
 FUZZ_SECONDS := 300
 
-.PHONY: check all deps test-deps web-deps windows-deps deb-deps libretro-deps build test-build run install uninstall web windows deb debs dsc libretro libretros arm-tests test sanitize tsan fuzz bench docs clean
+.PHONY: check all deps test-deps web-deps windows-deps deb-deps libretro-deps build test-build run install uninstall web windows deb debs dsc libretro libretros arm-tests test sanitize tsan-build tsan fuzz bench docs clean
 
 all: build
 
@@ -127,7 +127,7 @@ test-build: test-deps
 check: test-build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -L 'unit|check'
 
-test: test-build web windows debs libretros arm-tests sanitize tsan
+test: test-build web windows debs libretros arm-tests sanitize tsan-build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # Every unit test and a render of every millisecond of the show under
@@ -144,12 +144,13 @@ sanitize: test-deps
 # The show under ThreadSanitizer, with its music through a real PulseAudio
 # server: the feeder thread against the frame loop, a hung and a killed
 # server included. libmikmod itself is not instrumented (see the README).
-tsan: test-deps
+# The run is CTest's test `tsan` (tests/CMakeLists.txt), which make test
+# runs beside the others.
+tsan-build: test-deps
 	cmake --preset tsan
 	cmake --build $(TSAN) -j$(JOBS) --target quillmoss compose flipcount
-	INSTRUMENTED=1 STOP_LIMIT=5 QUIT_LIMIT=5 TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$(CURDIR)/tests/tsan.supp" \
-	    tests/with-xvfb.sh tests/window/music.sh \
-	    $(CURDIR)/$(TSAN)/quillmoss $(CURDIR)/$(TSAN)/compose $(CURDIR)/$(TSAN)/libflipcount.so pulse
+tsan: test-build tsan-build
+	cd $(BUILD) && ctest --output-on-failure -R '^tsan$$'
 
 # The pictures in docs/: the contact sheet and the font sheet.
 docs: test-build
